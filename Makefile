@@ -1,0 +1,55 @@
+# The two set-up commands are `make run` and `make test`; both install what
+# is missing, then build. Output lands in build/.
+BUILD      := build
+JOBS       ?= $(shell nproc)
+CMAKE_GEN  := -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release
+SAMPLE_DB  := $(BUILD)/sample/snippets.mdb
+SAMPLE_N   ?= 400
+
+.PHONY: all deps build native win64 win32 run test test-native test-win64 dist bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/native/Makefile: | deps
+	cmake -S . -B $(BUILD)/native $(CMAKE_GEN)
+$(BUILD)/win64/Makefile: | deps
+	cmake -S . -B $(BUILD)/win64 $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+$(BUILD)/win32/Makefile: | deps
+	cmake -S . -B $(BUILD)/win32 $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTALLIX_TESTS=OFF
+
+native: deps $(BUILD)/native/Makefile
+	cmake --build $(BUILD)/native -j $(JOBS)
+win64: deps $(BUILD)/win64/Makefile
+	cmake --build $(BUILD)/win64 -j $(JOBS)
+win32: deps $(BUILD)/win32/Makefile
+	cmake --build $(BUILD)/win32 -j $(JOBS)
+
+build: native win64
+
+# The sample database is made once, through the project's own driver.
+$(SAMPLE_DB): | native
+	@mkdir -p $(dir $@)
+	ODBCSYSINI=$(CURDIR)/$(BUILD)/odbc $(BUILD)/native/bin/make-sample-db $@ $(SAMPLE_N)
+
+run: build $(SAMPLE_DB)
+	@bash scripts/run-program.sh $(SAMPLE_DB)
+
+test-native: native
+	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS)
+test-win64: native win64
+	ctest --test-dir $(BUILD)/win64 --output-on-failure
+
+test: build
+	@bash scripts/run-tests.sh
+
+bench: native
+	bash scripts/run-bench.sh
+
+dist: native win64 win32
+	@bash scripts/make-dist.sh
+
+clean:
+	rm -rf $(BUILD)/native $(BUILD)/win64 $(BUILD)/win32 $(BUILD)/dist

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the project's Wine prefix once (under a lock, since tests may start
+# together): Courier New is mapped to Liberation Mono so code shows in a
+# fixed-pitch face, as it does on Windows.
+set -euo pipefail
+. "$(dirname "$0")/wine-env.sh"
+mkdir -p "$TALLIX_BUILD_DIR"
+exec 9>"$TALLIX_BUILD_DIR/wineprefix.lock"
+flock 9
+if [ ! -f "$WINEPREFIX/.tallix-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  DISPLAY= wineboot -i >/dev/null 2>&1 || true
+  reg=$(mktemp --suffix=.reg)
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Courier New"="Liberation Mono"
+"Arial"="Liberation Sans"
+"Times New Roman"="Liberation Serif"
+REG
+  DISPLAY= wine regedit "$reg" >/dev/null 2>&1
+  rm -f "$reg"
+  wineserver -w
+  touch "$WINEPREFIX/.tallix-ready"
+fi

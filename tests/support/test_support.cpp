@@ -1,0 +1,91 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <vector>
+
+std::string WindowsPathFromUnix(const std::string &unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::string ProgramFolder() {
+  const char *dir = std::getenv("TALLIX_PROGRAM_DIR");
+  std::string folder = dir ? WindowsPathFromUnix(dir) : std::string(".");
+  if (folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string MakeScratchFolder() {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  for (unsigned attempt = 0;; attempt++) {
+    std::string folder = std::string(temp) + "tallix-test-" +
+                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
+  }
+}
+
+void RemoveScratchFolder(const std::string &folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveScratchFolder(folder + name + "\\");
+      else
+        DeleteFileA((folder + name).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+bool CopyTemplateDatabase(const std::string &path) {
+  return CopyFileA((ProgramFolder() + "template.tdb").c_str(), path.c_str(), FALSE) != 0;
+}
+
+static HHOOK watchHook;
+static std::function<void(HWND)> watchAnswer;
+static std::vector<SeenDialog> seenDialogs;
+
+static std::string WindowText(HWND window) {
+  char text[4096] = "";
+  if (window) GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+static LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND window = (HWND)wParam;
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) == "#32770") {
+      seenDialogs.push_back({WindowText(window), WindowText(GetDlgItem(window, 0xFFFF))});
+      if (watchAnswer) watchAnswer(window);
+    }
+  }
+  return CallNextHookEx(watchHook, code, wParam, lParam);
+}
+
+void WatchDialogs(std::function<void(HWND dialog)> answer) {
+  seenDialogs.clear();
+  watchAnswer = std::move(answer);
+  watchHook = SetWindowsHookExA(WH_CBT, WatchProc, nullptr, GetCurrentThreadId());
+}
+
+void StopWatchingDialogs() {
+  if (watchHook) UnhookWindowsHookEx(watchHook);
+  watchHook = nullptr;
+  watchAnswer = nullptr;
+}
+
+const std::vector<SeenDialog> &SeenDialogs() { return seenDialogs; }
+
+std::function<void(HWND)> PressButton(int id) {
+  return [id](HWND dialog) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+}

@@ -1,0 +1,44 @@
+// What the Windows tests share: paths as the program sees them under Wine,
+// scratch folders, and answering modal windows without sleeping.
+#ifndef TALLIX_TESTS_SUPPORT_H
+#define TALLIX_TESTS_SUPPORT_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The Windows form of a Unix path as Wine shows it ("/a/b" -> "Z:\a\b").
+std::string WindowsPathFromUnix(const std::string &unixPath);
+
+// The program folder (holds Scilexer.DLL and template.tdb), with a trailing
+// backslash. Taken from TALLIX_PROGRAM_DIR, which scripts/wine-run.sh sets.
+std::string ProgramFolder();
+
+// A new empty folder under the temporary folder, with a trailing backslash.
+// Removed with its files by RemoveScratchFolder.
+std::string MakeScratchFolder();
+void RemoveScratchFolder(const std::string &folder);
+
+// Copies the program folder's template.tdb to path; false when it fails.
+bool CopyTemplateDatabase(const std::string &path);
+
+// The texts of the windows that WatchDialogs saw, for assertions.
+struct SeenDialog {
+  std::string caption;
+  std::string text;  // a message box's message (the static control 0xFFFF)
+};
+
+// Until StopWatchingDialogs, every dialog window (class "#32770") this thread
+// activates is recorded and handed to answer, which must end it (for a
+// message box: post WM_COMMAND with the button id). Nested calls are not
+// supported.
+void WatchDialogs(std::function<void(HWND dialog)> answer);
+void StopWatchingDialogs();
+const std::vector<SeenDialog> &SeenDialogs();
+
+// An answer for WatchDialogs that presses the button with the given id.
+std::function<void(HWND)> PressButton(int id);
+
+#endif

@@ -5,16 +5,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 status=0
-log=$(mktemp -d)
-ctest --test-dir build/native --output-on-failure -j "$jobs" 2>&1 | tee "$log/native"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-ctest --test-dir build/win64 --output-on-failure 2>&1 | tee "$log/win64"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build/win64 --output-on-failure -j "$jobs" || status=1
 # Sum the GoogleTest cases of both runs for one closing line.
 logs="build/native/Testing/Temporary/LastTest.log build/win64/Testing/Temporary/LastTest.log"
 passed=$(cat $logs 2>/dev/null | grep -E '^\[  PASSED  \] [0-9]+ test' | awk '{s+=$4} END {print s+0}')
 failed=$(cat $logs 2>/dev/null | grep -E '^\[  FAILED  \] [0-9]+ test' | awk '{s+=$4} END {print s+0}')
-rm -rf "$log"
 echo
 echo "$passed passed, $failed failed"
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs one Windows program under wine64 on a private Xvfb display that this
-# run starts and ends itself; the Wine session is ended with it, so no test
-# leaves a wineserver or a display behind.
+# Runs one Windows program under wine64 on a private Xvfb display and in a
+# private copy of the project's Wine prefix (hard links, made in a moment),
+# both made and removed by this run: runs side by side never share a
+# wineserver, and none leaves a server, a display or a prefix behind.
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]
 # TALLIX_SCREENSHOT=FILE.png takes a screenshot of the display after
 # TALLIX_SCREENSHOT_DELAY seconds (default 4) and leaves the program running
@@ -17,6 +18,15 @@ program=$progdir/$(basename "$program")
 export WINEPATH="Z:${TALLIX_BUILD_DIR//\//\\}\\win64\\bin"
 export TALLIX_PROGRAM_DIR=${TALLIX_PROGRAM_DIR:-$TALLIX_BUILD_DIR/win64/bin}
 
+runs=$TALLIX_BUILD_DIR/wine-runs
+mkdir -p "$runs"
+run_prefix=$(mktemp -d "$runs/prefix.XXXXXX")
+cp -al "$WINEPREFIX/." "$run_prefix/"
+for reg in system.reg user.reg userdef.reg; do
+  cp --remove-destination "$WINEPREFIX/$reg" "$run_prefix/$reg"
+done
+export WINEPREFIX=$run_prefix
+
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
 xvfb=$!
@@ -27,6 +37,7 @@ rm -f "$fdfile"
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+  rm -rf "$run_prefix"
 }
 trap cleanup EXIT
 

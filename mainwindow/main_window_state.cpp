@@ -1,0 +1,11 @@
+#include "mainwindow/main_window_state.h"
+
+HWND hMainForm, hSplitter, hResultsList, hCodeView, hRebar, hDatabaseCombo, hSearchBox,
+    hMatchModeCombo, hSearchFieldCombo, hInLabel, hFindButton, hPreviousButton, hNextButton,
+    hToolbar, hStatusBar;
+
+int SearchResultsShown;
+int ListReady = 1;
+ListCell CurrentCell;
+std::string HiliteWords;
+std::string DownloadNotice;

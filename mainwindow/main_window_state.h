@@ -1,0 +1,47 @@
+// Program-wide state of the main window that other subsystems read or set:
+// the control handles (valid from start-up until the process ends, null
+// before the main window exists) and the results-list switches.
+#ifndef TALLIX_MAINWINDOW_STATE_H
+#define TALLIX_MAINWINDOW_STATE_H
+
+#include <windows.h>
+
+#include <string>
+
+extern HWND hMainForm;          // main window, class "TALLIX"
+extern HWND hSplitter;          // id 11
+extern HWND hResultsList;       // id 2, SysListView32 in report mode
+extern HWND hCodeView;          // id 3, Scintilla
+extern HWND hRebar;             // id 6
+extern HWND hDatabaseCombo;     // id 7, the database selector
+extern HWND hSearchBox;         // id 15
+extern HWND hMatchModeCombo;    // id 12
+extern HWND hSearchFieldCombo;  // id 13
+extern HWND hInLabel;           // id 14
+extern HWND hFindButton;        // id 16
+extern HWND hPreviousButton;    // id 17
+extern HWND hNextButton;        // id 18
+extern HWND hToolbar;           // id 8
+extern HWND hStatusBar;         // id 5
+
+// Results-list switches: 1 while the list holds search results; 0 while a
+// search fills the list (starts at 1).
+extern int SearchResultsShown;
+extern int ListReady;
+
+// The row and column of the list's last notification other than
+// LVN_ITEMCHANGED; the context menu acts on it.
+struct ListCell {
+  int row;
+  int column;
+};
+extern ListCell CurrentCell;
+
+// The current search words in lower case, each followed by one blank; read
+// by the code view's highlighting.
+extern std::string HiliteWords;
+
+// The download-page line and the support line (About box, first run).
+extern std::string DownloadNotice;
+
+#endif

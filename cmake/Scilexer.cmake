@@ -22,10 +22,15 @@ endif()
 add_library(Scilexer SHARED ${SCI_CORE_SOURCES} ${SCI_WIN_SOURCES} ${LEX_LIB_SOURCES}
             ${LEX_LEXERS} ${SCILEXER_SHIM_SOURCES})
 target_include_directories(Scilexer PRIVATE ${SCI_DIR}/include ${SCI_DIR}/src ${SCI_DIR}/win32
-                           ${LEX_DIR}/include ${LEX_DIR}/lexlib)
+                           ${LEX_DIR}/include ${LEX_DIR}/lexlib ${PROJECT_SOURCE_DIR})
 target_compile_definitions(Scilexer PRIVATE NDEBUG DISABLE_D2D)
 target_compile_options(Scilexer PRIVATE -O2 -w)
 target_link_libraries(Scilexer PRIVATE gdi32 user32 imm32 ole32 uuid oleaut32 msimg32)
 set_target_properties(Scilexer PROPERTIES PREFIX "" OUTPUT_NAME "Scilexer" SUFFIX ".DLL"
                       CXX_STANDARD 17 RUNTIME_OUTPUT_DIRECTORY ${TALLIX_PROGRAM_DIR})
 target_link_options(Scilexer PRIVATE -s)
+if(NOT SCILEXER_SHIM_SOURCES STREQUAL "${SCI_DIR}/win32/ScintillaDLL.cxx")
+  # The program only loads the DLL and creates "Scintilla" windows, so the
+  # shim exports nothing; without this ld would export every symbol.
+  target_link_options(Scilexer PRIVATE -Wl,--exclude-all-symbols)
+endif()

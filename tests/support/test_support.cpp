@@ -89,3 +89,50 @@ const std::vector<SeenDialog> &SeenDialogs() { return seenDialogs; }
 std::function<void(HWND)> PressButton(int id) {
   return [id](HWND dialog) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
 }
+
+bool TakeScreenshot(const std::string &unixPath, int left, int top, int width, int height) {
+  // Wine starts a program that is not a Windows one as a Unix process, but
+  // gives no handle to wait on: import writes a side file that is renamed
+  // when complete, and that name appearing is the end of the run.
+  const std::string finalPath = WindowsPathFromUnix(unixPath);
+  DeleteFileA(finalPath.c_str());
+  const std::string partPath = unixPath + ".part.png";
+  std::string command = "sh -c \"import -window root -crop " + std::to_string(width) + "x" +
+                        std::to_string(height) + "+" + std::to_string(left) + "+" +
+                        std::to_string(top) + " '" + partPath + "' && mv '" + partPath + "' '" +
+                        unixPath + "'\"";
+  STARTUPINFOA startup = {sizeof startup};
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA("Z:\\bin\\sh", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  if (process.hThread) CloseHandle(process.hThread);
+  if (process.hProcess) CloseHandle(process.hProcess);
+  const DWORD start = GetTickCount();
+  while (GetFileAttributesA(finalPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount() - start > 30000) return false;
+    // Keep this thread's windows painted while the picture is taken.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+std::string SaveScreenshot(const std::string &name) {
+  const char *folder = std::getenv("TALLIX_SCREENSHOT_DIR");
+  if (!folder || !*folder) return "";
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpMessages();
+  GdiFlush();
+  std::string file = std::string(folder) + "/" + name + ".png";
+  return TakeScreenshot(file, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) ? file : "";
+}

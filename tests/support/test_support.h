@@ -41,4 +41,20 @@ const std::vector<SeenDialog> &SeenDialogs();
 // An answer for WatchDialogs that presses the button with the given id.
 std::function<void(HWND)> PressButton(int id);
 
+// Saves the screen's rectangle (left, top, width, height) as a PNG file at
+// unixPath, with ImageMagick's import run as a Unix program on the display
+// of the test run. For people to look at; tests never assert on pictures.
+// False when import cannot be started or no picture appears within 30 s.
+bool TakeScreenshot(const std::string &unixPath, int left, int top, int width, int height);
+
+// Lets every window of this thread paint: handles the pending messages
+// (painting included) without waiting for new ones.
+void PumpMessages();
+
+// For people, not assertions: when TALLIX_SCREENSHOT_DIR is set (a Unix
+// folder), paints the pending windows and saves the whole display as
+// DIR/name.png with ImageMagick's import. Returns the file written, "" when
+// no screenshot was asked for or it failed.
+std::string SaveScreenshot(const std::string &name);
+
 #endif

@@ -1,0 +1,31 @@
+// The program's look for a code view (a "Scintilla" window of the editing
+// component): fixed-pitch font, the BASIC lexer with the dialect's keyword
+// lists and the search words, a colour and weight per lexical style, line
+// numbers, selection and caret-line colours, indentation guides, word wrap
+// and zoom, and the check marks of the Configure menu's display switches.
+#ifndef TALLIX_CODEVIEW_CODE_VIEW_H
+#define TALLIX_CODEVIEW_CODE_VIEW_H
+
+#include <windows.h>
+
+#include <string>
+
+// Puts view into the program's look from syntax, wrap, hilite and zoom of
+// IniSettings and from HiliteWords, sending the whole configuration again
+// each time (no state is kept). Also sets the check marks of the Configure
+// menu's items 120, 140 and 170 of the main window (170 only while syntax
+// colouring is on). The zoom is always IniSettings.zoom, undoing any zoom
+// step made since. A null view changes only the check marks.
+void ConfigureCodeView(HWND view);
+
+// Sets style's colours (Win32 colour values); its size only when size is 1
+// or more, its font only when font is not empty.
+void SetSciStyle(HWND view, int style, COLORREF fore, COLORREF back, int size,
+                 const std::string &font);
+
+// Sets or clears the check mark of the item with command id in the second
+// submenu of the main window's (hMainForm) menu. No effect without that
+// window, menu or item.
+void CheckViewMenuItem(int id, bool on);
+
+#endif

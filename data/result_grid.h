@@ -1,0 +1,61 @@
+// The result grid: the rows of the last query as text, in storage that is
+// allocated once (CreateResultGrid) and reused by every query, so a query of
+// up to MaxRowCount rows runs without any allocation.
+#ifndef TALLIX_DATA_RESULT_GRID_H
+#define TALLIX_DATA_RESULT_GRID_H
+
+#include <string>
+
+// A query returns at most this many columns.
+constexpr int MaxFieldCount = 10;
+
+// A cell holds a value of up to GridCellChars characters: the most a
+// results-list cell shows, so no value the list can show is cut. Longer
+// values are cut to this length.
+constexpr int GridCellChars = 259;
+
+// Row limit: the grid has MaxRowCount + 1 rows (row 0 unused). Changed only
+// together with FreeResultGrid/CreateResultGrid.
+extern int MaxRowCount;
+
+// Columns of the last query (set even when it had too many).
+extern int FieldCount;
+
+// Rows of the last successful DoQuery that are to be listed; unchanged by a
+// DoQuery that returns -1. At the row limit it is MaxRowCount - 2.
+extern int RowCount;
+
+// Rows the last DoQuery fetched, and 1 when it stopped at the row limit
+// (then rows beyond RowCount were left out). Reset by every DoQuery.
+extern int FetchedRowCount;
+extern int RowLimitReached;
+
+// The note for a result cut short by the row limit, "" when the last DoQuery
+// was not cut: "RowCount=" + FormatNumber(fetched rows) + " MaxRowCount=" +
+// FormatNumber(MaxRowCount) + CR LF + "ONLY " + FormatNumber(fetched rows)
+// + " RECORDS SHOWN".
+std::string RowLimitNote();
+
+// Allocates the grid for the current MaxRowCount (at least 1 row), every cell
+// empty. Returns 0, or -1 when the memory is not there (then no grid).
+// Callers free the old grid first.
+int CreateResultGrid();
+
+// Releases the grid; no grid afterwards. Safe with no grid.
+void FreeResultGrid();
+
+// 1 while a grid exists; the MaxRowCount it was sized for (0 without one).
+int ResultGridExists();
+int ResultGridRowLimit();
+
+// The text of a cell, rows 1 to RowCount and fields 1 to FieldCount of the
+// last query (cells of earlier, larger results stay beyond them). "" for a
+// cell outside the grid or with no grid. Valid until the next query or
+// FreeResultGrid.
+const char *GridCell(int row, int field);
+
+// Stores the first GridCellChars characters of text in a cell; ignored
+// outside the grid. For the query runner.
+void SetGridCell(int row, int field, const char *text, size_t length);
+
+#endif

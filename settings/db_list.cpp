@@ -1,0 +1,49 @@
+#include "settings/db_list.h"
+
+#include "mainwindow/main_window_state.h"
+#include "toolkit/helpers.h"
+
+#include <windows.h>
+
+std::vector<DBEntry> DBList;
+
+// Letter case ignored the way file names compare on Windows.
+static bool SameName(const std::string &a, const std::string &b) {
+  auto wide = [](const std::string &text) {
+    std::wstring out(text.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), (int)text.size(), &out[0], (int)out.size());
+    out.resize(n > 0 ? n : 0);
+    return out;
+  };
+  std::wstring wa = wide(a), wb = wide(b);
+  return CompareStringOrdinal(wa.data(), (int)wa.size(), wb.data(), (int)wb.size(), TRUE) ==
+         CSTR_EQUAL;
+}
+
+std::string DBEntryPath(const DBEntry &entry) {
+  return TrimText(entry.Folder + entry.Name + entry.Ext);
+}
+
+int AddDBToList(const std::string &path, int checked) {
+  if (!FileExists(path)) return -1;
+  // The extension is taken from the file name only: a "." in a folder name
+  // or a file name without "." leaves Ext empty.
+  size_t slash = path.find_last_of('\\');
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < nameStart) dot = path.size();
+  DBEntry entry;
+  entry.Ext = path.substr(dot);
+  entry.Folder = path.substr(0, nameStart);
+  entry.Name = path.substr(nameStart, dot - nameStart);
+  entry.Checked = checked;
+  for (const DBEntry &listed : DBList) {
+    if (!FileExists(DBEntryPath(listed))) return -1;
+    if (SameName(listed.Folder, entry.Folder) && SameName(listed.Name, entry.Name))
+      return -1;
+  }
+  DBList.push_back(entry);
+  if (checked && hDatabaseCombo)
+    SendMessageA(hDatabaseCombo, CB_ADDSTRING, 0, (LPARAM)entry.Name.c_str());
+  return DBCount() - 1;
+}

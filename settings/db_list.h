@@ -1,0 +1,34 @@
+// The database list: the snippet files the program works with, in the
+// order they were added (also their numbering in the settings file).
+#ifndef TALLIX_SETTINGS_DB_LIST_H
+#define TALLIX_SETTINGS_DB_LIST_H
+
+#include <string>
+#include <vector>
+
+struct DBEntry {
+  std::string Name;    // file name without folder and extension; shown in the database selector
+  std::string Folder;  // with its trailing backslash
+  std::string Ext;     // with its leading "." (".mdb"); "" for a file name without "."
+  int Checked;         // nonzero: searched, and offered in the database selector
+};
+
+// Any number of entries, names of any length. An entry removed by the
+// Manage Databases dialog keeps its place with an empty Name until the list
+// is rebuilt from the settings file.
+extern std::vector<DBEntry> DBList;
+
+inline int DBCount() { return (int)DBList.size(); }
+
+// Folder + Name + Ext with blanks at both ends removed.
+std::string DBEntryPath(const DBEntry &entry);
+
+// Appends the file at path unless refused: refused when no file or folder
+// exists there, when some entry's own file no longer exists, or when an
+// entry has the same Folder and Name (letter case ignored, Ext not
+// compared). When appended and checked is nonzero, Name is added to the
+// database selector (hDatabaseCombo, when it exists). Returns the new
+// entry's index, or -1 when refused (then nothing changed).
+int AddDBToList(const std::string &path, int checked);
+
+#endif

@@ -1,0 +1,183 @@
+#include "settings/settings_file.h"
+
+#include "codeview/code_view.h"
+#include "codeview/scintilla_interface.h"
+#include "data/result_grid.h"
+#include "mainwindow/main_window_state.h"
+#include "toolkit/helpers.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <vector>
+
+IniSettingsRecord IniSettings = {0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, "", 0, 0, ""};
+
+constexpr int ListColumnCount = 8;
+
+static std::string DBKey(int n, const char *what) { return "DB#" + std::to_string(n) + what; }
+
+void GetSettingsFromIni(const std::string &file) {
+  if (hDatabaseCombo) SendMessageA(hDatabaseCombo, CB_RESETCONTENT, 0, 0);
+  DBList.clear();
+
+  IniSettingsRecord &s = IniSettings;
+  s.maximized = GetIniInt(file, "SCREEN", "maximized", 0);
+  s.top = GetIniInt(file, "SCREEN", "top", 0);
+  s.left = GetIniInt(file, "SCREEN", "left", 0);
+  s.height = GetIniInt(file, "SCREEN", "bottom", 491);
+  s.width = GetIniInt(file, "SCREEN", "right", 646);
+  s.syntax = GetIniInt(file, "SCREEN", "syntax", 1);
+  s.wrap = GetIniInt(file, "SCREEN", "wrap", 0);
+  s.zoom = GetIniInt(file, "SCREEN", "zoom", 0);
+  s.hilite = GetIniInt(file, "SCREEN", "hilite", 1);
+  s.SplitterH = GetIniInt(file, "SCREEN", "SplitterH", 50);
+  s.LV_FontSize = GetIniInt(file, "SCREEN", "LV_FontSize", 0);
+  s.LV_Font = GetIniString(file, "SCREEN", "LV_Font");
+
+  ConfigureCodeView(hCodeView);
+
+  bool missing = false;
+  for (int n = 0;; n++) {
+    std::string path = GetIniString(file, "DATABASE", DBKey(n, "name"));
+    if (path.empty()) break;
+    int checked = GetIniInt(file, "DATABASE", DBKey(n, "checked"), 0);
+    if (FileExists(path))
+      AddDBToList(path, checked);
+    else
+      missing = true;
+  }
+
+  MaxRowCount = GetIniInt(file, "DATABASE", "MaxRowCount", 10000);
+  if (ResultGridExists() && ResultGridRowLimit() != MaxRowCount) {
+    FreeResultGrid();
+    CreateResultGrid();
+  }
+
+  // A file that could not be rewritten keeps its entries as they were; the
+  // missing file is left out of DBList all the same.
+  if (missing && PurgeDBEntriesFromIni(file) == 0) {
+    int k = 0;
+    for (const DBEntry &entry : DBList) {
+      std::string path = DBEntryPath(entry);
+      if (!FileExists(path)) continue;
+      PutIniString(file, "DATABASE", DBKey(k, "name"), path);
+      PutIniNumber(file, "DATABASE", DBKey(k, "checked"), entry.Checked);
+      k++;
+    }
+  }
+}
+
+static std::string WindowText(HWND window) {
+  int length = GetWindowTextLengthA(window);
+  std::vector<char> text(length + 1);
+  GetWindowTextA(window, text.data(), length + 1);
+  return text.data();
+}
+
+static int ClientHeight(HWND window) {
+  RECT r;
+  if (!window || !GetClientRect(window, &r)) return 0;
+  return r.bottom - r.top;
+}
+
+void PutSettingsToIni(const std::string &file) {
+  IniSettingsRecord &s = IniSettings;
+  RECT r;
+  if (s.maximized == 0 && hMainForm && GetWindowRect(hMainForm, &r)) {
+    s.left = r.left;
+    s.top = r.top;
+    s.width = r.right - r.left;
+    s.height = r.bottom - r.top;
+  }
+  int zoom = hCodeView ? (int)SendMessageA(hCodeView, SCI_GETZOOM, 0, 0) : s.zoom;
+  int splitter = s.SplitterH;
+  if (hResultsList && hCodeView) {
+    int list = ClientHeight(hResultsList), code = ClientHeight(hCodeView);
+    splitter = list + code == 0 ? 0 : 100 * list / (list + code);
+  }
+
+  PutIniNumber(file, "SCREEN", "maximized", s.maximized);
+  PutIniPlain(file, "SCREEN", "top", s.top);
+  PutIniPlain(file, "SCREEN", "left", s.left);
+  PutIniPlain(file, "SCREEN", "bottom", s.height);
+  PutIniPlain(file, "SCREEN", "right", s.width);
+  PutIniPlain(file, "SCREEN", "syntax", s.syntax);
+  PutIniPlain(file, "SCREEN", "wrap", s.wrap);
+  PutIniPlain(file, "SCREEN", "zoom", zoom);
+  PutIniPlain(file, "SCREEN", "hilite", s.hilite);
+  PutIniPlain(file, "SCREEN", "SplitterH", splitter);
+  if (s.LV_FontSize != 0) PutIniPlain(file, "SCREEN", "LV_FontSize", s.LV_FontSize);
+  std::string font = TrimText(s.LV_Font);
+  if (!font.empty()) PutIniString(file, "SCREEN", "LV_Font", font);
+
+  // A missing file's empty name is overwritten by the next existing entry;
+  // when none follows, it ends the list for the reader.
+  int n = 0;
+  for (const DBEntry &entry : DBList) {
+    std::string path = DBEntryPath(entry);
+    if (FileExists(path)) {
+      PutIniString(file, "DATABASE", DBKey(n, "name"), path);
+      PutIniNumber(file, "DATABASE", DBKey(n, "checked"), entry.Checked);
+      n++;
+    } else {
+      PutIniString(file, "DATABASE", DBKey(n, "name"), "");
+    }
+  }
+  PutIniNumber(file, "DATABASE", "MaxRowCount", MaxRowCount);
+
+  if (hMatchModeCombo) s.Search_Type = (int)SendMessageA(hMatchModeCombo, CB_GETCURSEL, 0, 0);
+  if (hSearchFieldCombo) s.Search_In = (int)SendMessageA(hSearchFieldCombo, CB_GETCURSEL, 0, 0);
+  PutIniNumber(file, "SEARCH", "Search_In", s.Search_In);
+  PutIniNumber(file, "SEARCH", "Search_Type", s.Search_Type);
+  std::string search = hSearchBox ? WindowText(hSearchBox) : s.Last_Search;
+  PutIniString(file, "SEARCH", "Last_Search", TrimText(search));
+
+  if (hResultsList) {
+    for (int k = 0; k < ListColumnCount; k++) {
+      int width = (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
+      PutIniPlain(file, "COLUMNS", "Column" + std::to_string(k), width);
+    }
+  }
+}
+
+void GetColumnsFromIni(const std::string &file) {
+  for (int k = 0; k < ListColumnCount; k++) {
+    int width = GetIniInt(file, "COLUMNS", "Column" + std::to_string(k), 40);
+    if (hResultsList) SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, k, MAKELPARAM(width, 0));
+  }
+}
+
+void GetSearchFromIni(const std::string &file) {
+  IniSettings.Search_In = GetIniInt(file, "SEARCH", "Search_In", 0);
+  IniSettings.Search_Type = GetIniInt(file, "SEARCH", "Search_Type", 0);
+  IniSettings.Last_Search = GetIniString(file, "SEARCH", "Last_Search");
+  if (hSearchBox) SetWindowTextA(hSearchBox, IniSettings.Last_Search.c_str());
+}
+
+void GetWindowFromIni(const std::string &file, const std::string &section, HWND window,
+                      const std::string &prefix, int left, int top, int right, int bottom) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  placement.flags = 0;
+  placement.showCmd = GetIniInt(file, section, prefix + ".state", 1);
+  placement.rcNormalPosition.left = GetIniInt(file, section, prefix + ".left", left);
+  placement.rcNormalPosition.top = GetIniInt(file, section, prefix + ".top", top);
+  placement.rcNormalPosition.right = GetIniInt(file, section, prefix + ".right", right);
+  placement.rcNormalPosition.bottom = GetIniInt(file, section, prefix + ".bottom", bottom);
+  SetWindowPlacement(window, &placement);
+}
+
+void PutWindowToIni(const std::string &file, const std::string &section, HWND window,
+                    const std::string &prefix) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  PutIniNumber(file, section, prefix + ".state", placement.showCmd);
+  PutIniNumber(file, section, prefix + ".left", placement.rcNormalPosition.left);
+  PutIniNumber(file, section, prefix + ".top", placement.rcNormalPosition.top);
+  PutIniNumber(file, section, prefix + ".right", placement.rcNormalPosition.right);
+  PutIniNumber(file, section, prefix + ".bottom", placement.rcNormalPosition.bottom);
+  std::printf("In PutWindowToIni\n");
+  std::fflush(stdout);
+}

@@ -1,0 +1,60 @@
+// The in-memory settings and the operations that read and write them as
+// sections of the settings file: SCREEN, DATABASE, SEARCH, COLUMNS and a
+// dialog's placement. Every operation takes the settings path (IniFile).
+#ifndef TALLIX_SETTINGS_SETTINGS_FILE_H
+#define TALLIX_SETTINGS_SETTINGS_FILE_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "settings/db_list.h"
+#include "settings/ini_file.h"
+
+// Names are the keys', except the window's size (keys "right", "bottom").
+// MaxRowCount lives with the result grid (data/result_grid.h).
+struct IniSettingsRecord {
+  int maximized;  // 0 normal, 1 maximized, 2 minimized
+  int left, top, width, height;
+  int syntax, wrap, zoom, hilite;
+  int SplitterH;  // percent of the list in list + code view height
+  int LV_FontSize;
+  std::string LV_Font;
+  int Search_In, Search_Type;
+  std::string Last_Search;
+};
+// Starts with syntax 1, SplitterH 50, everything else 0 or "".
+extern IniSettingsRecord IniSettings;
+
+// Reads SCREEN and DATABASE into IniSettings, MaxRowCount and DBList
+// (rebuilt; the database selector refilled) and applies the display
+// switches to the code view (ConfigureCodeView). A result grid that exists is
+// sized again when MaxRowCount changes. Database entries naming no
+// existing file are left out and the file's entries are rewritten without
+// them, numbered from 0 after MaxRowCount.
+void GetSettingsFromIni(const std::string &file);
+
+// Writes SCREEN, DATABASE, SEARCH and COLUMNS from IniSettings, DBList,
+// MaxRowCount and the main window's live state (placement, zoom, splitter
+// heights, selectors, search box, column widths). Windows that do not exist
+// leave the stored values as they are in memory.
+void PutSettingsToIni(const std::string &file);
+
+// Sets the widths of the results list's eight columns from COLUMNS
+// ("Column0".."Column7", 40 when missing).
+void GetColumnsFromIni(const std::string &file);
+
+// Reads SEARCH into IniSettings and the search box's text.
+void GetSearchFromIni(const std::string &file);
+
+// Places window from prefix + ".state", ".left", ".top", ".right",
+// ".bottom" of section (real edges), defaulting to the given rectangle and
+// show state 1.
+void GetWindowFromIni(const std::string &file, const std::string &section, HWND window,
+                      const std::string &prefix, int left, int top, int right, int bottom);
+
+// Stores window's placement under the same keys, all blank-prefixed.
+void PutWindowToIni(const std::string &file, const std::string &section, HWND window,
+                    const std::string &prefix);
+
+#endif

@@ -1,0 +1,344 @@
+// The settings sections written from and read into the program's state and
+// the main window's live controls.
+#include "settings/settings_file.h"
+
+#include "codeview/scintilla_interface.h"
+#include "data/result_grid.h"
+#include "mainwindow/main_window_state.h"
+#include "settings_files.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+namespace {
+
+
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The main window's controls that the settings read and write, made for
+// real and put into the program-wide handles.
+struct LiveWindows {
+  LiveWindows(int listHeight = 100, int codeHeight = 100) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA windowClass = {};
+      windowClass.lpfnWndProc = PlainProc;
+      windowClass.hInstance = instance;
+      windowClass.lpszClassName = "SettingsTestMain";
+      RegisterClassA(&windowClass);
+      INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+      InitCommonControlsEx(&controls);
+      LoadLibraryA("Scilexer.DLL");
+      registered = true;
+    }
+    hMainForm = CreateWindowExA(0, "SettingsTestMain", "main", WS_OVERLAPPEDWINDOW, 57, 75, 646,
+                                491, nullptr, nullptr, instance, nullptr);
+    hResultsList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, 0, 0, 600,
+                                   listHeight, hMainForm, nullptr, instance, nullptr);
+    for (int k = 0; k < 8; k++) {
+      LVCOLUMNA column = {};
+      column.mask = LVCF_WIDTH;
+      column.cx = 40;
+      SendMessageA(hResultsList, LVM_INSERTCOLUMNA, k, (LPARAM)&column);
+    }
+    hCodeView = CreateWindowExA(0, "Scintilla", "", WS_CHILD, 0, listHeight, 600, codeHeight,
+                                hMainForm, nullptr, instance, nullptr);
+    hMatchModeCombo = MakeCombo({"Find all words", "Find any words", "Find exact match"});
+    hSearchFieldCombo = MakeCombo(
+        {"Entire message", "Author only", "Subject only", "Body only", "Date only"});
+    hSearchBox = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 100, 20, hMainForm, nullptr,
+                                 instance, nullptr);
+    hDatabaseCombo = MakeCombo({});
+  }
+  ~LiveWindows() {
+    DestroyWindow(hMainForm);
+    hMainForm = hResultsList = hCodeView = hMatchModeCombo = hSearchFieldCombo = hSearchBox =
+        hDatabaseCombo = nullptr;
+  }
+  static HWND MakeCombo(std::initializer_list<const char *> items) {
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 200,
+                                 hMainForm, nullptr, GetModuleHandleA(nullptr), nullptr);
+    for (const char *item : items) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)item);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    return combo;
+  }
+};
+
+// The Add/Edit Snippet dialog's stand-in for the placement keys.
+HWND MakeDialogWindow() {
+  return CreateWindowExA(0, "SettingsTestMain", "dialog", WS_OVERLAPPEDWINDOW, 120, 80, 580, 480,
+                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+std::vector<std::string> ExampleLines(const std::string &database) {
+  return {"[SCREEN]",         "maximized=0",      "top=75",           "left=57",
+          "bottom=491",       "right=646",        "syntax=1",         "wrap=0",
+          "zoom=0",           "hilite=1",         "SplitterH=50",     "[DATABASE]",
+          "DB#0name=" + database, "DB#0checked=1", "MaxRowCount=10000", "[SEARCH]",
+          "Search_In=0",      "Search_Type=0",    "Last_Search=",     "[COLUMNS]",
+          "Column0=40",       "Column1=40",       "Column2=40",       "Column3=40",
+          "Column4=40",       "Column5=40",       "Column6=40",       "Column7=40",
+          "[Add_Snip_DLG]",   "Add_Snip.state=1", "Add_Snip.left=120", "Add_Snip.top=80",
+          "Add_Snip.right=700", "Add_Snip.bottom=560"};
+}
+
+using SettingsFileTest = SettingsTest;
+
+TEST_F(SettingsFileTest, WritesTheExampleFileAndWritesItAgainUnchangedAfterReadingIt) {
+  std::string database = MakeFile("Snips.mdb");
+  {
+    LiveWindows live;
+    IniSettings.hilite = 1;
+    MaxRowCount = 10000;
+    ASSERT_EQ(AddDBToList(database, 1), 0);
+    PutSettingsToIni(ini);
+    HWND dialog = MakeDialogWindow();
+    testing::internal::CaptureStdout();
+    PutWindowToIni(ini, "Add_Snip_DLG", dialog, "Add_Snip");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "In PutWindowToIni\n");
+    DestroyWindow(dialog);
+  }
+  std::string written = ReadWholeFile(ini);
+  EXPECT_EQ(SettingLines(written), ExampleLines(database));
+
+  // Read it into a fresh program state, put the windows where it says, and
+  // write it again: the same file.
+  DBList.clear();
+  IniSettings = IniSettingsRecord{};
+  MaxRowCount = 0;
+  LiveWindows live;
+  GetSettingsFromIni(ini);
+  GetColumnsFromIni(ini);
+  GetSearchFromIni(ini);
+  MoveWindow(hMainForm, IniSettings.left, IniSettings.top, IniSettings.width, IniSettings.height,
+             FALSE);
+  HWND dialog = MakeDialogWindow();
+  GetWindowFromIni(ini, "Add_Snip_DLG", dialog, "Add_Snip", 0, 0, 0, 0);
+  PutSettingsToIni(ini);
+  testing::internal::CaptureStdout();
+  PutWindowToIni(ini, "Add_Snip_DLG", dialog, "Add_Snip");
+  testing::internal::GetCapturedStdout();
+  DestroyWindow(dialog);
+  EXPECT_EQ(ReadWholeFile(ini), written);
+}
+
+TEST_F(SettingsFileTest, ReadsEveryValueOfTheFileAndTheDefaultsOfMissingKeys) {
+  std::string database = MakeFile("Snips.mdb");
+  WriteWholeFile(ini, "[SCREEN]\r\nmaximized= 1\r\ntop=-8\r\nleft=-4\r\nbottom=300\r\nright=400\r\n"
+                      "syntax=0\r\nwrap=1\r\nzoom=3\r\nhilite=0\r\nSplitterH=70\r\n"
+                      "LV_FontSize=12\r\nLV_Font=  Courier New \r\n[DATABASE]\r\nDB#0name=" +
+                          database + "\r\nDB#0checked= 0\r\nMaxRowCount= 700\r\n[SEARCH]\r\n"
+                          "Search_In= 3\r\nSearch_Type= 2\r\nLast_Search= list, grid \r\n"
+                          "[COLUMNS]\r\nColumn0=55\r\nColumn7=66\r\n");
+  LiveWindows live;
+  GetSettingsFromIni(ini);
+  GetColumnsFromIni(ini);
+  GetSearchFromIni(ini);
+  const IniSettingsRecord &s = IniSettings;
+  // The code view took the switches just read.
+  EXPECT_NE(SendMessageA(hCodeView, SCI_GETWRAPMODE, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(hCodeView, SCI_GETZOOM, 0, 0), 3);
+  EXPECT_EQ(s.maximized, 1);
+  EXPECT_EQ(s.top, -8);
+  EXPECT_EQ(s.left, -4);
+  EXPECT_EQ(s.height, 300);
+  EXPECT_EQ(s.width, 400);
+  EXPECT_EQ(s.syntax, 0);
+  EXPECT_EQ(s.wrap, 1);
+  EXPECT_EQ(s.zoom, 3);
+  EXPECT_EQ(s.hilite, 0);
+  EXPECT_EQ(s.SplitterH, 70);
+  EXPECT_EQ(s.LV_FontSize, 12);
+  EXPECT_EQ(s.LV_Font, "Courier New");
+  EXPECT_EQ(MaxRowCount, 700);
+  ASSERT_EQ(DBCount(), 1);
+  EXPECT_EQ(DBList[0].Checked, 0);
+  EXPECT_EQ(SendMessageA(hDatabaseCombo, CB_GETCOUNT, 0, 0), 0);  // unchecked: not offered
+  EXPECT_EQ(s.Search_In, 3);
+  EXPECT_EQ(s.Search_Type, 2);
+  EXPECT_EQ(s.Last_Search, "list, grid");
+  char text[64];
+  GetWindowTextA(hSearchBox, text, sizeof text);
+  EXPECT_STREQ(text, "list, grid");
+  const int widths[8] = {55, 40, 40, 40, 40, 40, 40, 66};
+  for (int k = 0; k < 8; k++)
+    EXPECT_EQ(SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0), widths[k]) << k;
+
+  // An empty file: the defaults of the table.
+  WriteWholeFile(ini, "");
+  GetSettingsFromIni(ini);
+  GetSearchFromIni(ini);
+  EXPECT_EQ(s.maximized, 0);
+  EXPECT_EQ(s.top, 0);
+  EXPECT_EQ(s.left, 0);
+  EXPECT_EQ(s.height, 491);
+  EXPECT_EQ(s.width, 646);
+  EXPECT_EQ(s.syntax, 1);
+  EXPECT_EQ(s.wrap, 0);
+  EXPECT_EQ(s.zoom, 0);
+  EXPECT_EQ(s.hilite, 1);
+  EXPECT_EQ(s.SplitterH, 50);
+  EXPECT_EQ(s.LV_FontSize, 0);
+  EXPECT_EQ(s.LV_Font, "");
+  EXPECT_EQ(MaxRowCount, 10000);
+  EXPECT_EQ(DBCount(), 0);
+  EXPECT_EQ(s.Last_Search, "");
+  GetColumnsFromIni(folder + "none.ini");
+  for (int k = 0; k < 8; k++) EXPECT_EQ(SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0), 40);
+}
+
+TEST_F(SettingsFileTest, AMissingDatabaseIsLeftOutAndTheEntriesAreNumberedAgain) {
+  std::string first = MakeFile("first.mdb"), third = MakeFile("third.mdb");
+  WriteWholeFile(ini, "[SCREEN]\r\ntop=75\r\n[DATABASE]\r\nDB#0name=" + first +
+                          "\r\nDB#0checked= 1\r\nDB#1name=" + folder + "gone.mdb\r\n"
+                          "DB#1checked= 1\r\nDB#2name=" + third + "\r\nDB#2checked= 0\r\n"
+                          "MaxRowCount= 10000\r\n[SEARCH]\r\nLast_Search=x\r\n");
+  GetSettingsFromIni(ini);
+  ASSERT_EQ(DBCount(), 2);
+  EXPECT_EQ(DBEntryPath(DBList[0]), first);
+  EXPECT_EQ(DBEntryPath(DBList[1]), third);
+  std::vector<std::string> expected = {
+      "[SCREEN]", "top=75", "[DATABASE]", "MaxRowCount=10000", "DB#0name=" + first,
+      "DB#0checked=1", "DB#1name=" + third, "DB#1checked=0", "[SEARCH]", "Last_Search=x"};
+  EXPECT_EQ(SettingLines(ReadWholeFile(ini)), expected);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeRewrittenKeepsItsEntries) {
+  std::string first = MakeFile("first.mdb");
+  const std::string text = "[DATABASE]\r\nDB#0name=" + folder + "gone.mdb\r\nDB#1name=" + first +
+                           "\r\nMaxRowCount= 10000\r\n";
+  WriteWholeFile(ini, text);
+  ASSERT_TRUE(CreateDirectoryA((folder + "snips.tmp").c_str(), nullptr));
+  testing::internal::CaptureStderr();
+  GetSettingsFromIni(ini);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open file " + folder + "snips.tmp\n");
+  EXPECT_EQ(ReadWholeFile(ini), text);
+  ASSERT_EQ(DBCount(), 1);
+  EXPECT_EQ(DBEntryPath(DBList[0]), first);
+}
+
+TEST_F(SettingsFileTest, TheListEndsAtAnEmptyNameAndDuplicatesAreTakenOnce) {
+  std::string first = MakeFile("Snips.mdb"), copy = MakeFile("SNIPS.bak"), third = MakeFile("c.mdb");
+  const std::string text = "[DATABASE]\r\nDB#0name=" + first + "\r\nDB#1name=" + copy +
+                           "\r\nDB#2name=" + third + "\r\nDB#3name=\r\nDB#4name=" +
+                           MakeFile("d.mdb") + "\r\nMaxRowCount= 10000\r\n";
+  WriteWholeFile(ini, text);
+  GetSettingsFromIni(ini);
+  ASSERT_EQ(DBCount(), 2);
+  EXPECT_EQ(DBEntryPath(DBList[0]), first);
+  EXPECT_EQ(DBEntryPath(DBList[1]), third);
+  EXPECT_EQ(ReadWholeFile(ini), text);  // nothing missing: nothing rewritten
+}
+
+TEST_F(SettingsFileTest, RemovingTheMiddleOfThreeDatabasesLeavesTwo) {
+  std::string a = MakeFile("a.mdb"), b = MakeFile("b.mdb"), c = MakeFile("c.mdb");
+  for (const std::string &path : {a, b, c}) AddDBToList(path, 1);
+  MaxRowCount = 10000;
+  PutSettingsToIni(ini);
+  DBList[1].Name = "";  // what the Manage Databases dialog does
+  PutSettingsToIni(ini);
+  EXPECT_EQ(GetIniString(ini, "DATABASE", "DB#0name"), a);
+  EXPECT_EQ(GetIniString(ini, "DATABASE", "DB#1name"), c);
+  EXPECT_EQ(GetIniString(ini, "DATABASE", "DB#2name"), c);
+  GetSettingsFromIni(ini);
+  ASSERT_EQ(DBCount(), 2);
+  EXPECT_EQ(DBEntryPath(DBList[0]), a);
+  EXPECT_EQ(DBEntryPath(DBList[1]), c);
+}
+
+TEST_F(SettingsFileTest, WritesMemoryWhenNoWindowsExistAndOnlyChosenFonts) {
+  IniSettings.maximized = 2;
+  IniSettings.left = -4;
+  IniSettings.top = -8;
+  IniSettings.zoom = 5;
+  IniSettings.Search_In = 4;
+  IniSettings.Last_Search = "  kept ";
+  MaxRowCount = 500;
+  PutSettingsToIni(ini);
+  std::string text = ReadWholeFile(ini);
+  EXPECT_EQ(text.find("LV_Font"), std::string::npos);
+  EXPECT_EQ(text.find("[COLUMNS]"), std::string::npos);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "maximized", 9), 2);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "left", 9), -4);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "top", 9), -8);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "zoom", 9), 5);
+  EXPECT_EQ(GetIniInt(ini, "SEARCH", "Search_In", 9), 4);
+  EXPECT_EQ(GetIniString(ini, "SEARCH", "Last_Search"), "kept");
+  EXPECT_EQ(GetIniInt(ini, "DATABASE", "MaxRowCount", 9), 500);
+
+  IniSettings.LV_FontSize = 12;
+  IniSettings.LV_Font = " Courier New ";
+  PutSettingsToIni(ini);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "LV_FontSize", 0), 12);
+  EXPECT_NE(ReadWholeFile(ini).find("LV_Font=Courier New\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, TakesTheLiveStateOfTheMainWindow) {
+  LiveWindows live(300, 100);
+  SendMessageA(hCodeView, SCI_SETZOOM, 3, 0);
+  SendMessageA(hMatchModeCombo, CB_SETCURSEL, 2, 0);
+  SendMessageA(hSearchFieldCombo, CB_SETCURSEL, 4, 0);
+  SetWindowTextA(hSearchBox, "  dialog, grid  ");
+  SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(123, 0));
+  MoveWindow(hMainForm, -10, 20, 500, 400, FALSE);
+  PutSettingsToIni(ini);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "left", 0), -10);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "top", 0), 20);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "right", 0), 500);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "bottom", 0), 400);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "zoom", 0), 3);
+  EXPECT_EQ(IniSettings.zoom, 0);  // the stored zoom only, not the one in memory
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "SplitterH", 0), 75);
+  EXPECT_EQ(IniSettings.SplitterH, 50);
+  EXPECT_EQ(GetIniInt(ini, "SEARCH", "Search_Type", 0), 2);
+  EXPECT_EQ(GetIniInt(ini, "SEARCH", "Search_In", 0), 4);
+  EXPECT_EQ(GetIniString(ini, "SEARCH", "Last_Search"), "dialog, grid");
+  EXPECT_EQ(GetIniInt(ini, "COLUMNS", "Column4", 0), 123);
+
+  // While maximized the last normal placement is kept.
+  IniSettings.maximized = 1;
+  MoveWindow(hMainForm, 0, 0, 800, 600, FALSE);
+  PutSettingsToIni(ini);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "left", 0), -10);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "right", 0), 500);
+  EXPECT_EQ(GetIniInt(ini, "SCREEN", "maximized", 0), 1);
+}
+
+TEST_F(SettingsFileTest, TheGridIsSizedAgainWhenTheRowLimitChanges) {
+  MaxRowCount = 500;
+  ASSERT_EQ(CreateResultGrid(), 0);
+  WriteWholeFile(ini, "[DATABASE]\r\nMaxRowCount= 700\r\n");
+  GetSettingsFromIni(ini);
+  EXPECT_EQ(MaxRowCount, 700);
+  EXPECT_EQ(ResultGridRowLimit(), 700);
+  WriteWholeFile(ini, "[SCREEN]\r\ntop=1\r\n");
+  GetSettingsFromIni(ini);
+  EXPECT_EQ(MaxRowCount, 10000);
+  EXPECT_EQ(ResultGridRowLimit(), 10000);
+}
+
+TEST_F(SettingsFileTest, PlacesAWindowFromItsKeysOrTheDefaultRectangle) {
+  HWND dialog = MakeDialogWindow();
+  GetWindowFromIni(ini, "Add_Snip_DLG", dialog, "Add_Snip", 10, 20, 310, 220);
+  RECT r;
+  GetWindowRect(dialog, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right, 310);
+  EXPECT_EQ(r.bottom, 220);
+  EXPECT_TRUE(IsWindowVisible(dialog));  // state 1 by default
+
+  WriteWholeFile(ini, "[Add_Snip_DLG]\r\nAdd_Snip.state= 1\r\nAdd_Snip.left= -30\r\n"
+                      "Add_Snip.top= 40\r\nAdd_Snip.right= 330\r\nAdd_Snip.bottom= 400\r\n");
+  GetWindowFromIni(ini, "Add_Snip_DLG", dialog, "Add_Snip", 0, 0, 0, 0);
+  GetWindowRect(dialog, &r);
+  EXPECT_EQ(r.left, -30);
+  EXPECT_EQ(r.bottom, 400);
+  DestroyWindow(dialog);
+}
+
+}  // namespace

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Makes the project's Wine prefix once (under a lock, since tests may start
 # together): Courier New is mapped to Liberation Mono so code shows in a
-# fixed-pitch face, as it does on Windows.
+# fixed-pitch face, as it does on Windows. Windows are left unmanaged: with
+# no window manager on a test display, Wine would otherwise wait two seconds
+# for one whenever a shown window is destroyed.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 mkdir -p "$TALLIX_BUILD_DIR"
 exec 9>"$TALLIX_BUILD_DIR/wineprefix.lock"
 flock 9
-if [ ! -f "$WINEPREFIX/.tallix-ready" ]; then
+# Bump when the prefix's settings below change, so old prefixes are made anew.
+version=2
+if [ "$(cat "$WINEPREFIX/.tallix-ready" 2>/dev/null)" != "$version" ]; then
   rm -rf "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 || true
   reg=$(mktemp --suffix=.reg)
@@ -18,9 +22,12 @@ REGEDIT4
 "Courier New"="Liberation Mono"
 "Arial"="Liberation Sans"
 "Times New Roman"="Liberation Serif"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 REG
   DISPLAY= wine regedit "$reg" >/dev/null 2>&1
   rm -f "$reg"
   wineserver -w
-  touch "$WINEPREFIX/.tallix-ready"
+  echo "$version" >"$WINEPREFIX/.tallix-ready"
 fi

@@ -1,0 +1,67 @@
+#include "snippet_db.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+const char *const kCreateSnippetTable =
+    "CREATE TABLE Table1 (ID COUNTER PRIMARY KEY, date_recvd DATETIME, "
+    "author TEXT(255), email TEXT(255), subject TEXT(255), "
+    "revision LONG, typecode LONG, msgcode MEMO)";
+
+// Removes the temporary database and whatever side files the storage
+// engine may have left beside it.
+static void removeTemporary(const std::string &temp) {
+  for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::remove((temp + suffix).c_str());
+  }
+}
+
+bool MakeDatabaseFile(const std::string &path,
+                      const std::function<bool(OdbcLink &, std::string *)> &fill,
+                      std::string *error) {
+  std::string temp = path + ".tmp" + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) {
+    *error = "cannot create " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+
+  OdbcLink link;
+  bool ok = OpenLink(link, temp, error) && ExecSql(link, kCreateSnippetTable, error) &&
+            fill(link, error);
+  CloseLink(link);
+  // The storage engine folds its write-ahead log into the file when the
+  // last connection closes; a log still there would be lost by the rename.
+  if (ok && access((temp + "-wal").c_str(), F_OK) == 0) {
+    *error = "the database " + temp + " was not closed cleanly";
+    ok = false;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    *error = "cannot rename " + temp + " to " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) removeTemporary(temp);
+  return ok;
+}
+
+std::string EncodeSnippetBody(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += c == '\'' ? '\xB4' : c;
+  }
+  return out;
+}
+
+std::string FormatDateLiteral(int year, int month, int day, int hour, int minute, int second) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "#%02d/%02d/%02d %02d:%02d:%02d#", month, day, year % 100, hour,
+                minute, second);
+  return buf;
+}

@@ -1,0 +1,29 @@
+// The snippet table and the making of database files through the driver.
+#pragma once
+
+#include "odbc_client.h"
+
+#include <functional>
+#include <string>
+
+// The statement that makes the empty `Table1` of every snippet database.
+// Text columns hold what the program's results list shows (255 characters),
+// the body is long text.
+extern const char *const kCreateSnippetTable;
+
+// Makes a database file at `path` in one step: an empty file under a
+// temporary name beside it (which the driver takes as a new database),
+// the snippet table, then `fill` on the open link, then a rename over
+// `path`. On any failure the temporary file is removed, `path` is left as
+// it was and `error` says why. `fill` returns false with its own error.
+bool MakeDatabaseFile(const std::string &path,
+                      const std::function<bool(OdbcLink &, std::string *)> &fill,
+                      std::string *error);
+
+// The program's on-disk form of a snippet body: every CR LF becomes LF,
+// then every apostrophe the character 180 (acute accent, Windows-1252).
+std::string EncodeSnippetBody(const std::string &text);
+
+// An Access date literal as the program writes one: #mm/dd/yy hh:mm:ss#.
+// Years 2000 to 2029 only, which the engine reads back from two digits.
+std::string FormatDateLiteral(int year, int month, int day, int hour, int minute, int second);

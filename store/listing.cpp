@@ -1,0 +1,90 @@
+#include "store/listing.h"
+
+#include <commctrl.h>
+
+#include "data/odbc_connection.h"
+#include "data/query_runner.h"
+#include "mainwindow/main_window_state.h"
+#include "settings/db_list.h"
+#include "store/search_statement.h"
+#include "toolkit/helpers.h"
+
+int CurrentDBIndex;
+
+// Every snippet of a file, newest first.
+static std::string ListingStatement() {
+  return std::string(SnippetSelect) + "Table1" + " ORDER BY ID DESC";
+}
+
+std::string GetDBPathNameFromID(int index) {
+  if (index >= 0 && index < DBCount()) return DBEntryPath(DBList[index]);
+  return "Error in GetDBPathNameFromID index = " + FormatNumber(index) + " of " +
+         FormatNumber(DBCount());
+}
+
+// Sets one cell of a row that exists.
+static void SetListCell(HWND list, int row, int column, const char *text) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.iSubItem = column;
+  item.pszText = (char *)text;
+  SendMessageA(list, LVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+void AddGridToList(HWND list, int replace) {
+  SendMessageA(list, LVM_SETITEMCOUNT, RowCount + 1, 0);
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  if (replace) SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const std::string database = FormatNumber(CurrentDBIndex);
+  for (int r = 1; r <= RowCount; r++) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = r - 1;
+    item.pszText = (char *)GridCell(r, 1);
+    int row = (int)SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    if (row < 0) continue;
+    for (int column = 1; column <= FieldCount - 1; column++)
+      SetListCell(list, row, column, GridCell(r, column + 1));
+    SetListCell(list, row, 7, database.c_str());
+  }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+}
+
+int ListDB(const std::string &path) {
+  if (!FileExists(path)) return 0;
+  OpenDB(path);
+  int result = DoQuery(ListingStatement());
+  if (result != 0)
+    MessageBoxA(GetActiveWindow(), "Read Database Failed.", "", MB_OK);
+  else
+    AddGridToList(hResultsList, 1);
+  CloseDB(result);
+  return 1;
+}
+
+int SearchDB(const std::string &mode, const std::string &field, const std::string &text) {
+  std::string statement = BuildSearchStatement(mode, field, text);
+  if (statement.empty()) return 0;
+  if (DoQuery(statement) != 0) return 0;
+  AddGridToList(hResultsList, 0);
+  return 1;
+}
+
+void SearchDatabases(const std::string &mode, const std::string &field, const std::string &text) {
+  SendMessageA(hResultsList, LVM_DELETEALLITEMS, 0, 0);
+  // From the last file to the first, each file's rows going on top, so the
+  // finished list holds the files in list order.
+  for (int i = DBCount() - 1; i >= 0; i--) {
+    std::string path = GetDBPathNameFromID(i);
+    if (!DBList[i].Checked || !FileExists(path)) continue;
+    std::string progress = "Searching Database No:" + FormatNumber(i + 1) + " of " +
+                           FormatNumber(DBCount()) + " Databases - " + "Database Path: " + path;
+    SetWindowTextA(hStatusBar, progress.c_str());
+    OpenDB(path);
+    CurrentDBIndex = i;
+    int result = SearchDB(mode, field, text);
+    CloseDB(result);
+  }
+  ListReady = 1;
+}

@@ -1,0 +1,46 @@
+// Database files turned into rows of the results list: the listing of one
+// file, newest first, and the search over every file marked for searching.
+// Every row carries in column 7 the database-list index of its file, which
+// is how every later operation on the row finds its file again.
+#ifndef TALLIX_STORE_LISTING_H
+#define TALLIX_STORE_LISTING_H
+
+#include <windows.h>
+
+#include <string>
+
+// The database-list index of the file whose rows are being added: set by
+// SearchDatabases for each file, and by the caller of ListDB before it.
+extern int CurrentDBIndex;
+
+// The trimmed path of DBList entry index; for an index outside the list the
+// text "Error in GetDBPathNameFromID index = " + FormatNumber(index) +
+// " of " + FormatNumber(DBCount()), which names no existing file.
+std::string GetDBPathNameFromID(int index);
+
+// Adds grid rows 1 to RowCount to list as rows 0 to RowCount - 1, above the
+// rows already there; with replace non-zero the list is emptied first.
+// Columns 0 to FieldCount - 2 take grid fields 1 to FieldCount - 1 (a
+// listing's FieldCount is 7), column 7 FormatNumber(CurrentDBIndex). Redraw
+// is off while the rows go in.
+void AddGridToList(HWND list, int replace);
+
+// Lists every snippet of the file at path into the results list, replacing
+// its rows. Returns 0, showing nothing, when no file exists at path;
+// otherwise 1, whatever the query did. A query that fails or finds no row
+// shows "Read Database Failed." and leaves the list as it was.
+int ListDB(const std::string &path);
+
+// On the open database: runs the search statement of mode, field and text
+// and puts its rows above those of the results list. Returns 1 when rows
+// were added; 0 when the statement was refused (a search beyond the limits
+// of store/search_statement.h is never run), failed or found nothing.
+int SearchDB(const std::string &mode, const std::string &field, const std::string &text);
+
+// Empties the results list and fills it with the matches of every DBList
+// entry that is checked and whose file exists: the databases in list order,
+// each file's rows in its statement's order. The status bar shows each
+// file's progress as it is searched; ListReady is 1 at the end.
+void SearchDatabases(const std::string &mode, const std::string &field, const std::string &text);
+
+#endif

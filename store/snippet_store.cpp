@@ -1,0 +1,203 @@
+#include "store/snippet_store.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "data/odbc_connection.h"
+#include "data/query_runner.h"
+#include "mainwindow/main_window_state.h"
+#include "store/listing.h"
+#include "store/snippet_body.h"
+#include "toolkit/helpers.h"
+
+// Whatever is saved can be read back whole.
+static_assert(SnippetCodeLimit <= BodyReadLimit, "a saved body must fit the reader");
+
+static void ShowMessage(const std::string &text) {
+  MessageBoxA(GetActiveWindow(), text.c_str(), "", MB_OK);
+}
+
+static std::string CodeTooLongText(size_t characters, int limit) {
+  return "The code is too long to save:" + FormatNumber((double)characters) +
+         " characters, at most" + FormatNumber(limit) + ". Nothing was saved.";
+}
+
+static void Trace(const std::string &line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// text as an SQL string literal: between apostrophes, each apostrophe doubled.
+static std::string TextLiteral(const std::string &text) {
+  std::string literal = "'";
+  for (char c : text) {
+    literal += c;
+    if (c == '\'') literal += '\'';
+  }
+  return literal + "'";
+}
+
+// The text of a results-list cell, at most 2047 characters; "" when the row
+// or column does not exist.
+static std::string ListCell(int row, int column) {
+  char text[2048] = "";
+  if (!hResultsList || row < 0) return text;
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(hResultsList, LVM_GETITEMTEXTA, row, (LPARAM)&item);
+  return text;
+}
+
+// The snippet of the results list's first row that is both selected and
+// focused; row -1, ID 0 and database 0 when there is none.
+struct SelectedSnippet {
+  int row;
+  int ID;
+  std::string path;
+};
+
+static SelectedSnippet FindSelectedSnippet() {
+  SelectedSnippet found = {-1, 0, ""};
+  int rows = hResultsList ? (int)SendMessageA(hResultsList, LVM_GETITEMCOUNT, 0, 0) : 0;
+  const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+  for (int r = 0; r < rows; r++) {
+    if (((UINT)SendMessageA(hResultsList, LVM_GETITEMSTATE, r, both) & both) == both) {
+      found.row = r;
+      break;
+    }
+  }
+  found.ID = (int)NumberFromText(ListCell(found.row, 0));
+  found.path = GetDBPathNameFromID((int)NumberFromText(ListCell(found.row, 7)));
+  return found;
+}
+
+// Executes a statement that writes on hstmt_1. Returns 0 when it succeeded
+// and changed a row (or the driver cannot tell), SQL_NO_DATA when it changed
+// none, else the failing code.
+static int ExecWrite(const std::string &statement) {
+  if (!hstmt_1) return SQL_INVALID_HANDLE;
+  SQLRETURN rc = SQLExecDirect(hstmt_1, (SQLCHAR *)statement.c_str(), (SQLINTEGER)statement.size());
+  if (rc == SQL_NO_DATA) return SQL_NO_DATA;
+  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) return rc;
+  SQLLEN rows = -1;
+  if (SQLRowCount(hstmt_1, &rows) == SQL_SUCCESS && rows == 0) return SQL_NO_DATA;
+  return 0;
+}
+
+void GetSnippetCode(const std::string &path, const std::string &table, int ID) {
+  std::string statement = "SELECT msgcode from " + table + " WHERE ID = " + FormatNumber(ID);
+  if ((int)statement.size() > BodyStatementLimit) {
+    ShowMessage("Read Message Code Failed." + FormatNumber(-1));
+    return;
+  }
+  OpenDB(path);
+  int result = DoQueryField(statement);
+  if (result != 0) {
+    ShowMessage("Read Message Code Failed." + FormatNumber(result));
+  } else {
+    DecodeSnippetMarks(BodyBuffer);
+    SetWindowTextA(hCodeView, BodyBuffer.c_str());
+  }
+  CloseDB(result);
+}
+
+int SaveSnippetCode() {
+  SelectedSnippet snippet = FindSelectedSnippet();
+  if (snippet.ID == 0) return 1;
+  int length = GetWindowTextLengthA(hCodeView);
+  if (length > SnippetCodeLimit) {
+    ShowMessage(CodeTooLongText(length, SnippetCodeLimit));
+    return 1;
+  }
+  BodyBuffer.assign(length + 1, '\0');
+  BodyBuffer.resize(GetWindowTextA(hCodeView, &BodyBuffer[0], length + 1));
+  EncodeSnippetCode(BodyBuffer);
+  std::string head = "UPDATE Table1 SET msgcode = '";
+  std::string tail = "' WHERE ID = " + FormatNumber(snippet.ID);
+  int room = SaveStatementLimit - (int)(head.size() + tail.size());
+  if ((int)BodyBuffer.size() > room) {
+    ShowMessage(CodeTooLongText(length, room));
+    return 1;
+  }
+  OpenDB(snippet.path);
+  int result = ExecWrite(head + BodyBuffer + tail);
+  GetRow();
+  Disconnect();
+  if (result != 0) ShowMessage("Save Message Code Failed.");
+  SendMessageA(hResultsList, LVM_ENSUREVISIBLE, snippet.row, TRUE);
+  return result != 0;
+}
+
+int DeleteSnippet() {
+  SelectedSnippet snippet = FindSelectedSnippet();
+  if (snippet.ID == 0) return 1;
+  OpenDB(snippet.path);
+  int result = DeleteRows("Table1", "ID", FormatNumber(snippet.ID));
+  GetRow();
+  Disconnect();
+  if (result != 0) ShowMessage("Delete Record Failed.");
+  return result != 0;
+}
+
+// The local date and time as an insert stores it: "05/17/08 14:03:09".
+static std::string LocalDateTimeText() {
+  std::time_t now = std::time(nullptr);
+  char text[64] = "";
+  std::strftime(text, sizeof text, "%m/%d/%y %H:%M:%S", std::localtime(&now));
+  return TrimText(text);
+}
+
+int PutSnippetinDB(const std::string &path, const std::string &table, const std::string &subject,
+                   const std::string &author, const std::string &email, int typecode,
+                   const std::string &body, int listRow, int recordID) {
+  if (body.size() > (size_t)SnippetCodeLimit) {
+    ShowMessage(CodeTooLongText(body.size(), SnippetCodeLimit));
+    return 1;
+  }
+  std::string code = body;
+  EncodeSnippetCode(code);
+  const size_t bufferSize = code.size() + SnippetStatementRoom;
+  const std::string writtenAuthor = author.empty() ? "-" : author;
+  const std::string writtenEmail = email.empty() ? "-" : email;
+  Trace("PutSnippetinDB iRecord: " + FormatNumber(recordID));
+  if (recordID != -1 && GetDBPathNameFromID((int)NumberFromText(ListCell(listRow, 7))) != path)
+    recordID = -1;
+
+  // An edit is one UPDATE, so that a failure leaves the record as it was.
+  std::string statement;
+  if (recordID == -1)
+    statement = "INSERT INTO " + table +
+                " (date_recvd, author, email, subject, revision, typecode, msgcode) VALUES (#" +
+                LocalDateTimeText() + "#, " + TextLiteral(writtenAuthor) + ", " +
+                TextLiteral(writtenEmail) + ", " + TextLiteral(subject) + ", 1, " +
+                FormatNumber(typecode) + ", '" + code + "')";
+  else
+    statement = "UPDATE " + table + " SET msgcode = '" + code +
+                "', author = " + TextLiteral(writtenAuthor) +
+                ", email = " + TextLiteral(writtenEmail) +
+                ", typecode = " + TextLiteral(FormatNumber(typecode)) +
+                ", subject = " + TextLiteral(subject) + " WHERE ID = " + FormatNumber(recordID);
+  if (statement.size() > bufferSize - 1) {
+    ShowMessage("The subject, author and e-mail are too long to save. Nothing was saved.");
+    return 1;
+  }
+
+  OpenDB(path);
+  Trace("PutSnippetinDB2 iRecord: " + FormatNumber(recordID));
+  Trace("DB Name: " + path + "   Len statement: " + FormatNumber((double)bufferSize));
+  if (recordID != -1) Trace("In PutSnippetinDB else");
+  int result = ExecWrite(statement);
+  if (result != 0) {
+    ReportError("Unable to update row");
+    if (hstmt_1) SQLFreeStmt(hstmt_1, SQL_CLOSE);
+  }
+  GetRow();
+  Disconnect();
+  if (result != 0) ShowMessage(" Add Snippet FAILED");
+  return result != 0;
+}

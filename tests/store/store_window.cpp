@@ -1,0 +1,107 @@
+#include "store_window.h"
+
+#include <commctrl.h>
+
+#include "mainwindow/main_window_state.h"
+
+namespace {
+
+const char kWindowClass[] = "TallixStoreTestWindow";
+
+LRESULT CALLBACK StoreWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void AddResultColumns(HWND list) {
+  static const struct {
+    const char *title;
+    int width;
+  } columns[] = {{"ID:", 50},      {"Date:", 110}, {"Author:", 100}, {"Email:", 120},
+                 {"Subject:", 400}, {"Rev:", 50},   {"Type:", 40},    {"DB:", 40}};
+  for (int k = 0; k < 8; k++) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = columns[k].width;
+    column.pszText = (char *)columns[k].title;
+    column.iSubItem = k;
+    SendMessageA(list, LVM_INSERTCOLUMNA, k, (LPARAM)&column);
+  }
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+               LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
+}
+
+}  // namespace
+
+static const char kFirstStatusText[] = "Select a Database from the ComboBox.";
+
+bool PrepareStoreWindow() {
+  if (hMainForm) {
+    SendMessageA(hResultsList, LVM_DELETEALLITEMS, 0, 0);
+    SetWindowTextA(hCodeView, "");
+    SetWindowTextA(hStatusBar, kFirstStatusText);
+    SetActiveWindow(hMainForm);
+    return true;
+  }
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  LoadLibraryA("Scilexer.DLL");
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = StoreWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassA(&windowClass);
+
+  hMainForm = CreateWindowExA(0, kWindowClass, "Store test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                              900, 600, nullptr, nullptr, instance, nullptr);
+  hResultsList = CreateWindowExA(
+      WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, 0,
+      0, 880, 300, hMainForm, (HMENU)2, instance, nullptr);
+  hCodeView = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 305, 880, 220,
+                              hMainForm, (HMENU)3, instance, nullptr);
+  hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, kFirstStatusText,
+                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hMainForm,
+                               (HMENU)5, instance, nullptr);
+  if (!hMainForm || !hResultsList || !hCodeView || !hStatusBar) return false;
+  AddResultColumns(hResultsList);
+  SetForegroundWindow(hMainForm);
+  SetActiveWindow(hMainForm);
+  return true;
+}
+
+int ListRowCount() { return (int)SendMessageA(hResultsList, LVM_GETITEMCOUNT, 0, 0); }
+
+std::string ListCellText(int row, int column) {
+  char text[4096] = "";
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(hResultsList, LVM_GETITEMTEXTA, row, (LPARAM)&item);
+  return text;
+}
+
+std::string StatusBarText() {
+  char text[4096] = "";
+  SendMessageA(hStatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+  return text;
+}
+
+std::string CodeViewText() {
+  int length = GetWindowTextLengthA(hCodeView);
+  std::string text(length + 1, '\0');
+  GetWindowTextA(hCodeView, &text[0], length + 1);
+  text.resize(length);
+  return text;
+}
+
+void SelectListRow(int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(hResultsList, LVM_SETITEMSTATE, row, (LPARAM)&item);
+}

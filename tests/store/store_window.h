@@ -1,0 +1,28 @@
+// A test window standing in for the main window of the snippet store: a
+// report-mode results list with the program's eight columns, a status bar and
+// a Scintilla code view, assigned to the program-wide control handles.
+#ifndef TALLIX_TESTS_STORE_WINDOW_H
+#define TALLIX_TESTS_STORE_WINDOW_H
+
+#include <windows.h>
+
+#include <string>
+
+// Makes the window on first use and keeps it for the rest of the run (under
+// Wine without a window manager, destroying a shown window takes seconds);
+// later calls empty the list and the code view and reset the status bar.
+// Shows and activates it and sets hMainForm, hResultsList, hStatusBar and
+// hCodeView. False when a control is missing.
+bool PrepareStoreWindow();
+
+// What the results list and the status bar hold, read back through their own
+// messages.
+int ListRowCount();
+std::string ListCellText(int row, int column);
+std::string StatusBarText();
+std::string CodeViewText();
+
+// Selects and focuses one row, as a click does.
+void SelectListRow(int row);
+
+#endif

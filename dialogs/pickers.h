@@ -1,0 +1,50 @@
+// The system's file and font pickers, centred on the screen as they open.
+#ifndef TALLIX_DIALOGS_PICKERS_H
+#define TALLIX_DIALOGS_PICKERS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The file picker's result. Its size only grows: 260 bytes, 500 000 once a
+// multi-selection was asked for. Cleared at each call.
+extern std::vector<char> FileDialogBuffer;
+
+// The font shared by the font picker and the results-list font command.
+struct FontChoiceRecord {
+  LOGFONTA LogFont;
+  int PointSize;  // whole points
+  COLORREF Colour;
+};
+extern FontChoiceRecord FontChoice;
+
+// The longest filter string FileDialog takes.
+const size_t kFileFilterMax = 255;
+
+// A multi-selection result (folder, NUL, names each NUL-terminated, and a
+// final NUL) as one text: folder and names joined with commas, each that
+// holds a comma put in double quotes so that SplitText gives it back whole.
+std::string JoinPickedFiles(const char *result);
+
+// Opens the open-file (save 0) or save-file picker. filter: description and
+// pattern pairs separated by "|", at most kFileFilterMax characters. flags:
+// OPENFILENAME flags, OFN_EXPLORER always added; 0 means OFN_EXPLORER |
+// OFN_CREATEPROMPT | OFN_HIDEREADONLY. initialFolder, initialFile and
+// filterIndex (in/out) may be null. Returns the chosen path; with
+// OFN_ALLOWMULTISELECT and several files the JoinPickedFiles text, and one
+// path holding a comma in double quotes. "" when cancelled or when the
+// picker could not be opened (a filter or initial file too long is
+// recorded in ToolkitFailure). The text lives in FileDialogBuffer until the
+// next call.
+const char *FileDialog(const char *title, const char *filter, int save, HWND owner, DWORD flags,
+                       const char *initialFolder, const char *initialFile, int *filterIndex);
+
+// Opens the font picker on FontChoice: with useCurrent its face name and
+// PointSize (and Colour) are the start, else DEFAULT_GUI_FONT. Returns
+// nonzero when a font was chosen; FontChoice then holds it, PointSize in
+// whole points (tenths dropped). Otherwise FontChoice keeps the start
+// values: lfHeight from PointSize, or the DEFAULT_GUI_FONT font.
+BOOL FontDialog(int useCurrent, HWND owner);
+
+#endif

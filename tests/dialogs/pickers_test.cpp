@@ -1,0 +1,193 @@
+// The file and font pickers, answered in-process through the dialog hook:
+// joined file names, the centring hook, and the chosen point size.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <string>
+
+#include "dialogs/centering.h"
+#include "dialogs/pickers.h"
+#include "support/test_support.h"
+#include "toolkit/forms.h"
+
+namespace {
+
+const char kFilter[] = "Database Files (.mdb)|*.mdb|All Files(*.*)|*.*|";
+
+// Where the picker stood when it was activated (after the centring hook).
+RECT pickerRect;
+
+// Answers a file picker: types names into its file name box and presses OK.
+std::function<void(HWND)> PickFiles(const std::string &names) {
+  return [names](HWND picker) {
+    GetWindowRect(picker, &pickerRect);
+    if (!SetDlgItemTextA(picker, cmb13, names.c_str())) SetDlgItemTextA(picker, edt1, names.c_str());
+    PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+}
+
+void ExpectCentredOnTheDesktop(const char *what) {
+  RECT desktop;
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  int width = pickerRect.right - pickerRect.left, height = pickerRect.bottom - pickerRect.top;
+  EXPECT_EQ(pickerRect.left, (desktop.left + desktop.right - width) / 2) << what;
+  EXPECT_EQ(pickerRect.top, (desktop.top + desktop.bottom - height) / 2) << what;
+}
+
+struct FilePickerFixture : ::testing::Test {
+  std::string folder;  // with a trailing backslash
+  void SetUp() override {
+    folder = MakeScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    for (const char *name : {"a.mdb", "b.mdb", "c,d.mdb"}) {
+      HANDLE file = CreateFileA((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+      CloseHandle(file);
+    }
+  }
+  void TearDown() override { RemoveScratchFolder(folder); }
+};
+
+TEST_F(FilePickerFixture, ResultTextForOneAndSeveralFiles) {
+  const std::string bare = folder.substr(0, folder.size() - 1);
+  struct Case { const char *what; DWORD flags; int save; std::string typed, result; } cases[] = {
+      {"one of a multi-selection", OFN_ALLOWMULTISELECT, 0, "a.mdb", folder + "a.mdb"},
+      {"two", OFN_ALLOWMULTISELECT, 0, "\"a.mdb\" \"b.mdb\"", bare + ",a.mdb,b.mdb"},
+      {"a name with a comma among several", OFN_ALLOWMULTISELECT, 0, "\"a.mdb\" \"c,d.mdb\" \"b.mdb\"",
+       bare + ",a.mdb,\"c,d.mdb\",b.mdb"},
+      {"one name with a comma", OFN_ALLOWMULTISELECT, 0, "\"c,d.mdb\"", "\"" + folder + "c,d.mdb\""},
+      {"single selection", 0, 0, "c,d.mdb", folder + "c,d.mdb"},
+      {"save", 0, 1, "new.mdb", folder + "new.mdb"},
+  };
+  for (const Case &c : cases) {
+    int filterIndex = 2;
+    pickerRect = {};
+    WatchDialogs(PickFiles(c.typed));
+    std::string result = FileDialog("Select data files to search", kFilter, c.save, nullptr, c.flags,
+                                    folder.c_str(), nullptr, &filterIndex);
+    StopWatchingDialogs();
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(SeenDialogs().size(), 1u) << c.what << ": the centring hook passes the call on";
+    EXPECT_EQ(filterIndex, 2) << c.what;
+    EXPECT_FALSE(CenterDialogHookInstalled()) << c.what;
+    ExpectCentredOnTheDesktop(c.what);
+  }
+  EXPECT_GE(FileDialogBuffer.size(), 500000u) << "a multi-selection keeps the large buffer";
+}
+
+TEST_F(FilePickerFixture, CancelGivesEmptyText) {
+  WatchDialogs(PressButton(IDCANCEL));
+  EXPECT_STREQ(FileDialog("t", kFilter, 0, nullptr, OFN_ALLOWMULTISELECT, folder.c_str(), "a.mdb", nullptr), "");
+  StopWatchingDialogs();
+  EXPECT_EQ(SeenDialogs().size(), 1u);
+  EXPECT_FALSE(CenterDialogHookInstalled());
+}
+
+TEST_F(FilePickerFixture, TheInitialFileIsOffered) {
+  WatchDialogs(PressButton(IDOK));
+  EXPECT_EQ(std::string(FileDialog("t", kFilter, 0, nullptr, 0, folder.c_str(), "b.mdb", nullptr)), folder + "b.mdb");
+  StopWatchingDialogs();
+}
+
+TEST(FilePicker, APickerThatFailsToOpenLeavesNoHook) {
+  WatchDialogs(PressButton(IDCANCEL));
+  // An owner that is no window: the picker fails before it opens.
+  EXPECT_STREQ(FileDialog("t", kFilter, 0, (HWND)(INT_PTR)0x7ffe, 0, nullptr, nullptr, nullptr), "");
+  StopWatchingDialogs();
+  EXPECT_TRUE(SeenDialogs().empty());
+  EXPECT_FALSE(CenterDialogHookInstalled());
+}
+
+TEST(FilePicker, TooLongArgumentsAreRefusedWithoutOpening) {
+  std::string filter(255, 'f');
+  WatchDialogs(PressButton(IDCANCEL));
+  FileDialog("t", filter.c_str(), 0, nullptr, 0, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SeenDialogs().size(), 1u) << "255 characters fit";
+  int before = ToolkitFailure.Count;
+  filter += "f";
+  EXPECT_STREQ(FileDialog("t", filter.c_str(), 0, nullptr, 0, nullptr, nullptr, nullptr), "");
+  std::string file(FileDialogBuffer.size() + 10, 'x');
+  EXPECT_STREQ(FileDialog("t", kFilter, 0, nullptr, 0, nullptr, file.c_str(), nullptr), "");
+  StopWatchingDialogs();
+  EXPECT_EQ(SeenDialogs().size(), 1u) << "only the first opened";
+  EXPECT_EQ(ToolkitFailure.Count, before + 2);
+}
+
+TEST(JoinPickedFiles, QuotesNamesWithCommas) {
+  using namespace std::string_literals;
+  struct Case { std::string list, joined; } cases[] = {
+      {"C:\\data\0a.mdb\0b.mdb\0\0"s, "C:\\data,a.mdb,b.mdb"},
+      {"C:\\data\0a,b.mdb\0c.mdb\0\0"s, "C:\\data,\"a,b.mdb\",c.mdb"},
+      {"C:\\x,y\0a.mdb\0\0"s, "\"C:\\x,y\",a.mdb"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(JoinPickedFiles(c.list.c_str()), c.joined);
+}
+
+// Answers a font picker: notes the face and size it shows, then picks a size
+// from its list (the picker reads the list, not the typed text) and presses
+// OK; with no size it cancels.
+std::string shownFace, shownSize;
+std::function<void(HWND)> PickSize(const char *size) {
+  return [size](HWND picker) {
+    pickerRect = {};
+    GetWindowRect(picker, &pickerRect);
+    shownFace = GetText(GetDlgItem(picker, cmb1));
+    shownSize = GetText(GetDlgItem(picker, cmb3));
+    if (size) {
+      HWND sizes = GetDlgItem(picker, cmb3);
+      LRESULT index = SendMessageA(sizes, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)size);
+      PostMessageA(sizes, CB_SETCURSEL, index, 0);
+      PostMessageA(picker, WM_COMMAND, MAKEWPARAM(cmb3, CBN_SELCHANGE), (LPARAM)sizes);
+      PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    } else {
+      PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+  };
+}
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+TEST(FontPicker, StartsFromTheCurrentFontAndReturnsWholePoints) {
+  FontChoice = FontChoiceRecord{};
+  lstrcpyA(FontChoice.LogFont.lfFaceName, "Liberation Serif");
+  FontChoice.PointSize = 12;
+  FontChoice.Colour = RGB(255, 0, 0);
+  WatchDialogs(PickSize("14"));
+  EXPECT_NE(FontDialog(1, nullptr), 0);
+  StopWatchingDialogs();
+  EXPECT_EQ(shownFace, "Liberation Serif");
+  EXPECT_EQ(shownSize, "12");
+  EXPECT_EQ(FontChoice.PointSize, 14);
+  EXPECT_STREQ(FontChoice.LogFont.lfFaceName, "Liberation Serif");
+  EXPECT_EQ(FontChoice.LogFont.lfHeight, -MulDiv(14, ScreenDpi(), 72));
+  EXPECT_EQ(FontChoice.Colour, RGB(255, 0, 0));
+  EXPECT_FALSE(CenterDialogHookInstalled());
+  ExpectCentredOnTheDesktop("font picker");
+}
+
+TEST(FontPicker, WithoutCurrentFontStartsFromTheControlFont) {
+  LOGFONTA gui = {};
+  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+  FontChoice.PointSize = 30;
+  WatchDialogs(PickSize(nullptr));
+  EXPECT_EQ(FontDialog(0, nullptr), 0) << "cancelled";
+  StopWatchingDialogs();
+  EXPECT_EQ(FontChoice.PointSize, 30) << "unchanged when cancelled";
+  EXPECT_STREQ(FontChoice.LogFont.lfFaceName, gui.lfFaceName) << "what the picker showed is not taken";
+  EXPECT_EQ(FontChoice.LogFont.lfHeight, gui.lfHeight);
+  EXPECT_FALSE(CenterDialogHookInstalled());
+
+  WatchDialogs(PickSize("9"));
+  EXPECT_NE(FontDialog(0, nullptr), 0);
+  StopWatchingDialogs();
+  EXPECT_EQ(FontChoice.PointSize, 9);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Window creation with the scaling and font rules, colours, icons, texts and
+// path parts.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "toolkit/forms.h"
+#include "toolkit_test_windows.h"
+
+namespace {
+
+struct ScaleGuard {
+  ~ScaleGuard() { ScaleX = ScaleY = 1.0f; }
+};
+
+TEST(Toolkit, PixelModeAndClassTemplate) {
+  UseTestFormClass();
+  EXPECT_EQ(ScaleX, 1.0f);
+  EXPECT_EQ(ScaleY, 1.0f);
+  EXPECT_EQ(FormClassTemplate.style, (UINT)(CS_OWNDC | CS_HREDRAW | CS_VREDRAW));
+  EXPECT_EQ(FormClassTemplate.hbrBackground, (HBRUSH)(COLOR_BTNFACE + 1));
+  EXPECT_NE(FormClassTemplate.hIcon, nullptr) << "icon 300 is linked into the program";
+  EXPECT_EQ(ProgramInstance, GetModuleHandleA(nullptr));
+  WNDCLASSEXA info = {sizeof info};
+  EXPECT_TRUE(GetClassInfoExA(ProgramInstance, "TALLIX_TEST", &info));
+}
+
+TEST(Toolkit, FailuresAreRecordedAndTheProgramGoesOn) {
+  UseTestFormClass();
+  int before = ToolkitFailure.Count;
+  EXPECT_EQ(RegisterFormClass("TALLIX_TEST", DefWindowProcA), 0) << "already registered";
+  EXPECT_EQ(ToolkitFailure.Count, before + 1);
+  EXPECT_NE(std::string(ToolkitFailure.What).find("TALLIX_TEST"), std::string::npos);
+  lstrcpyA(ORVO_ClassName, "TALLIX_TEST");
+
+  HWND form = MakeHostForm(300, 200);
+  EXPECT_EQ(CreateControl("NoSuchClassAnywhere", form, "", 1, 0, 0, 10, 10, WS_CHILD, 0), nullptr);
+  EXPECT_EQ(ToolkitFailure.Count, before + 2);
+  EXPECT_NE(std::string(ToolkitFailure.What).find("NoSuchClassAnywhere"), std::string::npos);
+  DestroyWindow(form);
+}
+
+TEST(CreateForm, AddsFourAndTwelveUnitsBeforeScaling) {
+  ScaleGuard guard;
+  UseTestFormClass();
+  struct Case { float sx, sy; int width, height, outerWidth, outerHeight; } cases[] = {
+      {1.0f, 1.0f, 642, 479, 646, 491},
+      {1.5f, 1.625f, 100, 100, 156, 182},
+      {1.75f, 2.125f, 200, 100, 357, 238},
+  };
+  for (const Case &c : cases) {
+    ScaleX = c.sx;
+    ScaleY = c.sy;
+    HWND form = CreateForm("size", 10, 10, c.width, c.height, WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE);
+    ASSERT_NE(form, nullptr);
+    RECT outer;
+    GetWindowRect(form, &outer);
+    EXPECT_EQ(outer.right - outer.left, c.outerWidth) << c.sx;
+    EXPECT_EQ(outer.bottom - outer.top, c.outerHeight) << c.sy;
+    EXPECT_EQ(outer.left, (int)(c.sx * 10));
+    DestroyWindow(form);
+  }
+}
+
+TEST(CreateControls, ScaleEveryValueCutTowardZeroAndUseTheControlFont) {
+  ScaleGuard guard;
+  HWND form = MakeHostForm(700, 500);
+  using Make = HWND (*)(HWND parent, int id, int x, int y, int w, int h);
+  struct Kind { const char *className; Make make; } kinds[] = {
+      {"Button", [](HWND p, int id, int x, int y, int w, int h) {
+         return CreateButton("b", p, id, x, y, w, h, WS_CHILD | WS_VISIBLE, 0); }},
+      {"Edit", [](HWND p, int id, int x, int y, int w, int h) {
+         return CreateEdit("e", p, id, x, y, w, h, WS_CHILD | WS_VISIBLE, 0); }},
+      {"Edit", [](HWND p, int id, int x, int y, int w, int h) {
+         return CreateMultiLineEdit("m", p, id, x, y, w, h, WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0); }},
+      {"Static", [](HWND p, int id, int x, int y, int w, int h) {
+         return CreateLabel("l", p, id, x, y, w, h, WS_CHILD | WS_VISIBLE, 0); }},
+      {"msctls_statusbar32", [](HWND p, int id, int x, int y, int w, int h) {
+         return CreateControl("msctls_statusbar32", p, "s", id, x, y, w, h,
+                              WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN, 0); }},
+  };
+  struct Scale { float sx, sy; int x, y, w, h; RECT expected; } scales[] = {
+      {1.5f, 1.625f, 28, 18, 200, 8, {42, 29, 342, 42}},
+      {1.75f, 2.125f, 3, 3, 7, 5, {5, 6, 17, 16}},
+      {1.0f, 1.0f, 4, 34, 110, 20, {4, 34, 114, 54}},
+  };
+  int id = 100;
+  for (const Scale &s : scales) {
+    for (const Kind &k : kinds) {
+      ScaleX = s.sx;
+      ScaleY = s.sy;
+      HWND control = k.make(form, ++id, s.x, s.y, s.w, s.h);
+      ScaleX = ScaleY = 1.0f;
+      ASSERT_NE(control, nullptr) << k.className;
+      char className[64];
+      GetClassNameA(control, className, sizeof className);
+      EXPECT_STREQ(className, k.className);
+      RECT r = ChildRect(control);
+      EXPECT_EQ(r.left, s.expected.left) << k.className << " at scale " << s.sx;
+      EXPECT_EQ(r.top, s.expected.top) << k.className << " at scale " << s.sy;
+      EXPECT_EQ(r.right, s.expected.right) << k.className << " at scale " << s.sx;
+      EXPECT_EQ(r.bottom, s.expected.bottom) << k.className << " at scale " << s.sy;
+      EXPECT_EQ(GetDlgCtrlID(control), id);
+      EXPECT_EQ((HGDIOBJ)SendMessageA(control, WM_GETFONT, 0, 0), GetStockObject(DEFAULT_GUI_FONT));
+    }
+  }
+  HWND combo = CreateComboBox(form, 7, 48, 4, 48, 205, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0);
+  char className[64];
+  GetClassNameA(combo, className, sizeof className);
+  EXPECT_STREQ(className, "ComboBox");
+  EXPECT_EQ(GetText(combo), "");
+  DestroyWindow(form);
+}
+
+TEST(CreateBitmapButton, TakesItsBitmapsSizeWhenGivenNone) {
+  HWND form = MakeHostForm(700, 200);
+  for (int id : {400, 401, 402}) {
+    HWND button = CreateBitmapButton(form, id - 384, 420, 34, 0, 0, id, 0, (DWORD)-1);
+    ASSERT_NE(button, nullptr);
+    RECT r = ChildRect(button);
+    EXPECT_EQ(r.left, 420);
+    EXPECT_EQ(r.right - r.left, 43) << id;
+    EXPECT_EQ(r.bottom - r.top, 22) << id;
+    EXPECT_EQ((DWORD)GetWindowLongA(button, GWL_STYLE) & (WS_TABSTOP | BS_BITMAP), (DWORD)(WS_TABSTOP | BS_BITMAP));
+    EXPECT_TRUE(GetWindowLongA(button, GWL_EXSTYLE) & WS_EX_STATICEDGE);
+    HBITMAP image = (HBITMAP)SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0);
+    ASSERT_NE(image, nullptr) << id;
+    BITMAP info = {};
+    ASSERT_EQ(GetObjectA(image, sizeof info, &info), (int)sizeof info);
+    EXPECT_EQ(info.bmWidth, 43);
+    EXPECT_EQ(info.bmHeight, 22);
+  }
+  DestroyWindow(form);
+}
+
+TEST(CreateBitmapButton, GivenSizeLoadsTheBitmapScaled) {
+  HWND form = MakeHostForm(700, 200);
+  HWND button = CreateBitmapButton(form, 16, 10, 10, 86, 44, 400 | 0x10000, 0, 0);
+  RECT r = ChildRect(button);
+  EXPECT_EQ(r.right - r.left, 86);
+  BITMAP info = {};
+  GetObjectA((HBITMAP)SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 86) << "only the low 16 bits of the id count";
+  EXPECT_EQ(info.bmHeight, 44);
+  DestroyWindow(form);
+}
+
+TEST(CreateBitmapButton, MissingBitmapLeavesAButtonWithoutImage) {
+  HWND form = MakeHostForm(700, 200);
+  int before = ToolkitFailure.Count;
+  HWND button = CreateBitmapButton(form, 16, 10, 10, 0, 0, 999, 0, (DWORD)-1);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  EXPECT_EQ(ToolkitFailure.Count, before + 1);
+  EXPECT_NE(std::string(ToolkitFailure.What).find("bitmap 999"), std::string::npos);
+  DestroyWindow(form);
+}
+
+TEST(MakeFont, HeightFromPointsAtTheScreensResolution) {
+  struct Case { float points; int dpi, height; } cases[] = {
+      {10, 96, -13}, {10, 120, -16}, {8, 96, -10}, {10.5f, 96, -14}, {12, 72, -12},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FontHeightForPoints(c.points, c.dpi), c.height) << c.points << " at " << c.dpi;
+
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  HFONT font = MakeFont("Tahoma", 10, FW_BOLD, TRUE, FALSE, TRUE, ANSI_CHARSET);
+  ASSERT_NE(font, nullptr);
+  LOGFONTA info = {};
+  GetObjectA(font, sizeof info, &info);
+  EXPECT_EQ(info.lfHeight, dpi == 96 ? -13 : FontHeightForPoints(10, dpi)) << dpi << " dpi";
+  EXPECT_EQ(info.lfWeight, FW_BOLD);
+  EXPECT_TRUE(info.lfItalic);
+  EXPECT_FALSE(info.lfUnderline);
+  EXPECT_TRUE(info.lfStrikeOut);
+  EXPECT_EQ(info.lfOutPrecision, OUT_TT_PRECIS);
+  EXPECT_STREQ(info.lfFaceName, "Tahoma");
+  DeleteObject(font);
+}
+
+TEST(SetStaticColors, KeepsOneBrushAndSetsTheDcColours) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBRUSH first = SetStaticColors(RGB(0, 0, 0), RGB(241, 237, 188), dc);
+  ASSERT_EQ(GetObjectType(first), (DWORD)OBJ_BRUSH);
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetBkColor(dc), RGB(241, 237, 188));
+  HBRUSH second = SetStaticColors(RGB(255, 0, 0), RGB(1, 2, 3), dc);
+  EXPECT_EQ(GetObjectType(first), 0u) << "the earlier brush is deleted";
+  ASSERT_EQ(GetObjectType(second), (DWORD)OBJ_BRUSH);
+  LOGBRUSH info = {};
+  GetObjectA(second, sizeof info, &info);
+  EXPECT_EQ(info.lbColor, RGB(1, 2, 3));
+  EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
+  DeleteDC(dc);
+}
+
+TEST(SetFormColor, GivesTheClassASolidBrushAndDeletesTheOldOne) {
+  HWND form = MakeHostForm(300, 200);
+  SetFormColor(form, RGB(10, 20, 30));
+  HBRUSH first = (HBRUSH)GetClassLongPtrA(form, GCLP_HBRBACKGROUND);
+  LOGBRUSH info = {};
+  ASSERT_EQ(GetObjectA(first, sizeof info, &info), (int)sizeof info);
+  EXPECT_EQ(info.lbColor, RGB(10, 20, 30));
+  SetFormColor(form, RGB(241, 237, 188));
+  EXPECT_EQ(GetObjectType(first), 0u);
+  GetObjectA((HBRUSH)GetClassLongPtrA(form, GCLP_HBRBACKGROUND), sizeof info, &info);
+  EXPECT_EQ(info.lbColor, RGB(241, 237, 188));
+  SetClassLongPtrA(form, GCLP_HBRBACKGROUND, COLOR_BTNFACE + 1);
+  DestroyWindow(form);
+}
+
+TEST(SetFormIcon, UsesTheProgramsIconResource) {
+  HWND form = MakeHostForm(300, 200);
+  SetClassLongPtrA(form, GCLP_HICON, 0);
+  SetFormIcon(form, 300 | 0x20000);
+  EXPECT_NE(GetClassLongPtrA(form, GCLP_HICON), 0);
+  DestroyWindow(form);
+}
+
+TEST(GetText, ReturnsTheWholeText) {
+  HWND form = MakeHostForm(300, 200);
+  HWND edit = CreateEdit("", form, 1, 0, 0, 100, 20, WS_CHILD | ES_AUTOHSCROLL, 0);
+  for (const std::string &text : {std::string(), std::string("one line"), std::string(5000, 'x')}) {
+    SetText(edit, text.c_str());
+    EXPECT_EQ(GetText(edit), text);
+  }
+  DestroyWindow(form);
+}
+
+TEST(GetPathParts, PicksAndJoinsParts) {
+  struct Case { const char *path; int parts; const char *result; } cases[] = {
+      {"C:\\data\\snips.mdb", PATH_DRIVE, "C:"},
+      {"C:\\data\\snips.mdb", PATH_FOLDER, "\\data\\"},
+      {"C:\\data\\snips.mdb", PATH_DRIVE | PATH_FOLDER, "C:\\data\\"},
+      {"C:\\data\\snips.mdb", PATH_FILENAME, "snips"},
+      {"C:\\data\\snips.mdb", PATH_EXTENSION, ".mdb"},
+      {"C:\\data\\snips.mdb", PATH_FILENAME | PATH_EXTENSION, "snips.mdb"},
+      {"C:\\my.data/old.snips.mdb", PATH_FOLDER | PATH_FILENAME, "\\my.data/old.snips"},
+      {"C:\\my.data\\readme", PATH_FILENAME | PATH_EXTENSION, "readme"},
+      {"C:\\my.data\\readme", PATH_EXTENSION, ""},
+      {"snips.mdb", PATH_DRIVE | PATH_FOLDER, ""},
+      {"snips.mdb", PATH_FILENAME, "snips"},
+      {"C:", PATH_DRIVE | PATH_FOLDER | PATH_FILENAME, "C:"},
+      {"", 30, ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(GetPathParts(c.path, c.parts), c.result) << c.path << " " << c.parts;
+  std::string longFolder = "C:\\" + std::string(300, 'f') + "\\";
+  EXPECT_EQ(GetPathParts((longFolder + "a.mdb").c_str(), PATH_DRIVE | PATH_FOLDER), longFolder)
+      << "no part is cut";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "data/query_runner.h"
 
+#include "store/snippet_body.h"
 #include "toolkit/helpers.h"
 
 #include <windows.h>
@@ -69,10 +70,6 @@ int GetColumn(char *buffer, long length, int column) {
   return 0;
 }
 
-static bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Reads the current row's FieldCount columns, trimmed, into a grid row.
 // Trims in place rather than through TrimText: a query must not allocate
 // per row.
@@ -84,8 +81,8 @@ static void ReadRowIntoGrid(int row) {
     buffer[sizeof buffer - 1] = '\0';
     const char *start = buffer;
     const char *end = buffer + strlen(buffer);
-    while (start < end && IsBlank(*start)) start++;
-    while (end > start && IsBlank(end[-1])) end--;
+    while (start < end && IsTrimmedChar(*start)) start++;
+    while (end > start && IsTrimmedChar(end[-1])) end--;
     SetGridCell(row, k, start, end - start);
   }
 }
@@ -149,17 +146,8 @@ int DoQueryField(const std::string &statement) {
   buffer[0] = '\0';
   int status = GetColumn(buffer.data(), BodyReadLimit + 1, 1);
   buffer[BodyReadLimit] = '\0';
-  std::string body = TrimText(buffer.data());
-  BodyBuffer.clear();
-  BodyBuffer.reserve(body.size() + body.size() / 8);
-  for (char c : body) {
-    if (c == '\n')
-      BodyBuffer += "\r\n";
-    else if ((unsigned char)c == 180)
-      BodyBuffer += '\'';
-    else
-      BodyBuffer += c;
-  }
+  BodyBuffer = buffer.data();
+  DecodeSnippetLines(BodyBuffer);
   return status;
 }
 

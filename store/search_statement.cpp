@@ -1,4 +1,5 @@
 #include "store/search_statement.h"
+#include "store/sql_text.h"
 
 #include "toolkit/helpers.h"
 
@@ -33,16 +34,6 @@ std::vector<std::string> SplitText(const std::string &text, const std::string &d
   return pieces;
 }
 
-// The text as an SQL string literal, each apostrophe written twice.
-static std::string Literal(const std::string &text) {
-  std::string literal = "'";
-  for (char c : text) {
-    literal += c;
-    if (c == '\'') literal += '\'';
-  }
-  return literal + "'";
-}
-
 // Word conditions compare against the column with a blank at each end, so
 // that a word at the start or end of a field has delimiters around it too.
 static std::string PaddedColumn(const std::string &column) {
@@ -56,7 +47,7 @@ struct Word {
 
 static std::string Condition(const std::string &column, const Word &word) {
   return PaddedColumn(column) + (word.excluded ? " NOT LIKE " : " LIKE ") +
-         Literal("%" + std::string(openingClass) + word.text + closingClass + "%");
+         SqlTextLiteral("%" + std::string(openingClass) + word.text + closingClass + "%");
 }
 
 // One column's conditions: the first word, then each further word after the
@@ -102,7 +93,7 @@ std::string BuildSearchStatement(const std::string &mode, const std::string &fie
 
   std::string statement = SnippetSelect + std::string("Table1 WHERE ");
   if (mode == "Find exact match") {
-    std::string literal = Literal("%" + TrimText(text) + "%");
+    std::string literal = SqlTextLiteral("%" + TrimText(text) + "%");
     for (size_t i = 0; i < columns.size(); i++) {
       if (i > 0) statement += " OR ";
       statement += columns[i] + " LIKE " + literal;

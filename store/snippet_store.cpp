@@ -1,4 +1,5 @@
 #include "store/snippet_store.h"
+#include "store/sql_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -28,16 +29,6 @@ static std::string CodeTooLongText(size_t characters, int limit) {
 static void Trace(const std::string &line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
-}
-
-// text as an SQL string literal: between apostrophes, each apostrophe doubled.
-static std::string TextLiteral(const std::string &text) {
-  std::string literal = "'";
-  for (char c : text) {
-    literal += c;
-    if (c == '\'') literal += '\'';
-  }
-  return literal + "'";
 }
 
 // The text of a results-list cell, at most 2047 characters; "" when the row
@@ -173,15 +164,15 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
   if (recordID == -1)
     statement = "INSERT INTO " + table +
                 " (date_recvd, author, email, subject, revision, typecode, msgcode) VALUES (#" +
-                LocalDateTimeText() + "#, " + TextLiteral(writtenAuthor) + ", " +
-                TextLiteral(writtenEmail) + ", " + TextLiteral(subject) + ", 1, " +
+                LocalDateTimeText() + "#, " + SqlTextLiteral(writtenAuthor) + ", " +
+                SqlTextLiteral(writtenEmail) + ", " + SqlTextLiteral(subject) + ", 1, " +
                 FormatNumber(typecode) + ", '" + code + "')";
   else
     statement = "UPDATE " + table + " SET msgcode = '" + code +
-                "', author = " + TextLiteral(writtenAuthor) +
-                ", email = " + TextLiteral(writtenEmail) +
-                ", typecode = " + TextLiteral(FormatNumber(typecode)) +
-                ", subject = " + TextLiteral(subject) + " WHERE ID = " + FormatNumber(recordID);
+                "', author = " + SqlTextLiteral(writtenAuthor) +
+                ", email = " + SqlTextLiteral(writtenEmail) +
+                ", typecode = " + SqlTextLiteral(FormatNumber(typecode)) +
+                ", subject = " + SqlTextLiteral(subject) + " WHERE ID = " + FormatNumber(recordID);
   if (statement.size() > bufferSize - 1) {
     ShowMessage("The subject, author and e-mail are too long to save. Nothing was saved.");
     return 1;

@@ -1,7 +1,5 @@
 #include "toolkit/helpers.h"
 
-#include <windows.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,14 +11,14 @@ std::string FormatNumber(double value) {
   return text;
 }
 
-static bool IsTrimmable(char c) {
+bool IsTrimmedChar(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 std::string TrimText(const std::string &text) {
   size_t first = 0, last = text.size();
-  while (first < last && IsTrimmable(text[first])) first++;
-  while (last > first && IsTrimmable(text[last - 1])) last--;
+  while (first < last && IsTrimmedChar(text[first])) first++;
+  while (last > first && IsTrimmedChar(text[last - 1])) last--;
   return text.substr(first, last - first);
 }
 
@@ -40,15 +38,4 @@ long NumberFromText(const std::string &text) {
   if (value >= (double)LONG_MAX) return LONG_MAX;
   if (value <= (double)LONG_MIN) return LONG_MIN;
   return (long)value;
-}
-
-bool FileExists(const std::string &path) {
-  if (path.find_first_of("*?") != std::string::npos) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
-  }
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

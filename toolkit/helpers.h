@@ -10,6 +10,9 @@
 // through here, so such texts carry the leading blank.
 std::string FormatNumber(double value);
 
+// True for the characters that trimming removes: blank, tab, LF, VT, FF, CR.
+bool IsTrimmedChar(char c);
+
 // The text without blanks, tabs, LF, VT, FF and CR at either end.
 std::string TrimText(const std::string &text);
 

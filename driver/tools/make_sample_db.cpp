@@ -3,6 +3,8 @@
 // encoding the program itself uses when it adds a snippet.
 #include "sample_snippets.h"
 #include "snippet_db.h"
+#include "store/snippet_body.h"
+#include "store/sql_text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,12 +20,14 @@ static const int kRowsPerCommit = 2000;
 static std::string makeInsert(const SampleSnippet &s) {
   std::string sql = "INSERT INTO Table1 (date_recvd, author, email, subject, revision, typecode, msgcode) VALUES (";
   sql += FormatDateLiteral(s.year, s.month, s.day, s.hour, s.minute, s.second);
-  sql += ", " + QuoteSqlText(s.author);
-  sql += ", " + QuoteSqlText(s.email);
-  sql += ", " + QuoteSqlText(s.subject);
+  sql += ", " + SqlTextLiteral(s.author);
+  sql += ", " + SqlTextLiteral(s.email);
+  sql += ", " + SqlTextLiteral(s.subject);
   sql += ", " + std::to_string(s.revision);
   sql += ",  " + std::to_string(s.typecode);  // the program's number format: a blank first
-  sql += ", " + QuoteSqlText(EncodeSnippetBody(s.body)) + ")";
+  std::string body = s.body;
+  EncodeSnippetCode(body);
+  sql += ", " + SqlTextLiteral(body) + ")";
   return sql;
 }
 

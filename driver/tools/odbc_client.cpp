@@ -182,15 +182,3 @@ bool EndWork(OdbcLink &link, bool commit, std::string *error) {
   setError(error, GetDiagText(SQL_HANDLE_DBC, link.dbc));
   return false;
 }
-
-std::string QuoteSqlText(const std::string &text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  out += '\'';
-  return out;
-}

@@ -70,6 +70,3 @@ bool SetAutoCommit(OdbcLink &link, bool on);
 // Commits (commit = true) or rolls back the open transaction.
 bool EndWork(OdbcLink &link, bool commit, std::string *error);
 
-// The text as an SQL string literal: apostrophes around it, each
-// apostrophe inside written twice.
-std::string QuoteSqlText(const std::string &text);

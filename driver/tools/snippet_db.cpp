@@ -48,17 +48,6 @@ bool MakeDatabaseFile(const std::string &path,
   return ok;
 }
 
-std::string EncodeSnippetBody(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += c == '\'' ? '\xB4' : c;
-  }
-  return out;
-}
-
 std::string FormatDateLiteral(int year, int month, int day, int hour, int minute, int second) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "#%02d/%02d/%02d %02d:%02d:%02d#", month, day, year % 100, hour,

@@ -20,10 +20,6 @@ bool MakeDatabaseFile(const std::string &path,
                       const std::function<bool(OdbcLink &, std::string *)> &fill,
                       std::string *error);
 
-// The program's on-disk form of a snippet body: every CR LF becomes LF,
-// then every apostrophe the character 180 (acute accent, Windows-1252).
-std::string EncodeSnippetBody(const std::string &text);
-
 // An Access date literal as the program writes one: #mm/dd/yy hh:mm:ss#.
 // Years 2000 to 2029 only, which the engine reads back from two digits.
 std::string FormatDateLiteral(int year, int month, int day, int hour, int minute, int second);

@@ -1,6 +1,7 @@
 // A writer killed at random moments loses no statement it had finished,
 // and the file it was writing always opens and stays intact.
 #include "snippet_db.h"
+#include "store/sql_text.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -69,13 +70,13 @@ void report(int fd, const std::string &line) {
     case 3:
       sql = "INSERT INTO Table1 (date_recvd, author, email, subject, revision, typecode, msgcode) "
             "VALUES (#12/31/09 23:59:59#, 'O''Dowd', 'new', " +
-            QuoteSqlText(insertSubject(round, op)) + ", 1,  2, " +
-            QuoteSqlText(makeFiller(random, op)) + ")";
+            SqlTextLiteral(insertSubject(round, op)) + ", 1,  2, " +
+            SqlTextLiteral(makeFiller(random, op)) + ")";
       done = "I " + std::to_string(op);
       break;
     case 2:
       sql = "UPDATE Table1 SET revision = " + std::to_string(op) +
-            ", msgcode = " + QuoteSqlText(makeFiller(random, op)) + " WHERE subject = '" +
+            ", msgcode = " + SqlTextLiteral(makeFiller(random, op)) + " WHERE subject = '" +
             counterRow + "'";
       done = "U " + std::to_string(op);
       break;

@@ -1,6 +1,7 @@
 // The database makers, run as the build and `make run` run them, and the
 // client helpers they rest on.
 #include "snippet_db.h"
+#include "store/snippet_body.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,11 @@ TEST(SnippetBodyEncoding, MatchesTheProgramsWriteBack) {
       {"already\xB4", "already\xB4"},  // an acute accent is kept as it is
       {"", ""},
   };
-  for (const Case &c : cases) EXPECT_EQ(EncodeSnippetBody(c.text), c.stored) << c.text;
+  for (const Case &c : cases) {
+    std::string stored = c.text;
+    EncodeSnippetCode(stored);
+    EXPECT_EQ(stored, c.stored) << c.text;
+  }
 }
 
 TEST(ConnectionString, BracesOnlyPathsThatCouldAddAttributes) {

@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-  wine wine64 xvfb x11-utils
+  wine wine64 fonts-wine xvfb x11-utils
   unixodbc unixodbc-dev libsqlite3-dev mdbtools-dev mdbtools
   g++ googletest libgtest-dev libbenchmark-dev cmake make pkg-config
   fp-utils imagemagick fonts-liberation zip dpkg-dev

@@ -10,7 +10,7 @@ mkdir -p "$TALLIX_BUILD_DIR"
 exec 9>"$TALLIX_BUILD_DIR/wineprefix.lock"
 flock 9
 # Bump when the prefix's settings below change, so old prefixes are made anew.
-version=2
+version=3
 if [ "$(cat "$WINEPREFIX/.tallix-ready" 2>/dev/null)" != "$version" ]; then
   rm -rf "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 || true

@@ -1,0 +1,35 @@
+// Executes one Access SQL statement on a Database: parse, resolve names
+// against the driver's catalog, generate SQLite SQL in which every literal
+// is a bound parameter, run it.
+#pragma once
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "access_types.h"
+#include "storage.h"
+
+struct ResultColumn {
+    std::string name;   // column name, alias or Expr1000...
+    std::string table;  // source table, empty for an expression
+    AccessType type = AccessType::Text;
+    int size = 255;
+    bool nullable = true;
+};
+
+struct Execution {
+    sqlite3_stmt* stmt = nullptr;  // the open cursor of a SELECT
+    std::vector<ResultColumn> columns;
+    bool isQuery = false;
+    bool pendingRow = false;       // stmt already stands on its first row
+    bool searchedChange = false;   // an UPDATE or DELETE
+    long long rowCount = -1;       // rows changed; -1 for a SELECT
+};
+
+// Runs sql. For a SELECT the cursor is left open in out.stmt, standing on
+// its first row (pendingRow) or at its end; the caller finalizes it. A write
+// converts a Jet import first (PrepareForWrite). With autocommit off a
+// transaction is begun before the statement. Throws DriverError: 42000
+// syntax, 42S02 no table, 42S22 no column, 21S01 value count, and what
+// ThrowSqliteError maps.
+void ExecuteSql(Database& d, const std::string& sql, Execution& out);

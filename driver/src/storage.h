@@ -1,0 +1,65 @@
+// One database file per connection. The driver's own format is an SQLite
+// database (application_id kTallixApplicationId) holding the data tables
+// and the catalog table tallix_columns with each column's Access type. A
+// genuine Access file (Jet 3/4) is read into an in-memory database of the
+// same shape and converted into the driver's format on the first write.
+#pragma once
+#include <map>
+#include <sqlite3.h>
+#include <string>
+
+#include "access_types.h"
+
+constexpr int kTallixApplicationId = 0x54784462;  // "TxDb"
+
+struct Database {
+    sqlite3* db = nullptr;
+    std::string path;       // the file on disk
+    std::string shownPath;  // the path as the caller wrote it, for messages
+    bool jetSource = false; // db is an in-memory copy of a Jet file
+    std::string jetUnconvertible;  // why the Jet file cannot be converted, if so
+    long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
+    bool autocommit = true;
+    std::map<std::string, TableDef> tables;  // keyed by lower-case name
+};
+
+// Opens the file at path (already mapped from any Windows form) for a
+// connection. A zero-length file becomes an empty database of the driver's
+// format; a Jet file is imported. Never creates a file. Throws DriverError
+// 08001 naming shownPath when the file is missing, unreadable, of another
+// format or damaged.
+void OpenDatabase(Database& d, const std::string& path, const std::string& shownPath);
+
+// Closes the connection (rolling back an open transaction).
+void CloseDatabase(Database& d);
+
+// The table of that name (any letter case), reloading the catalog once when
+// another connection may have created it; nullptr when there is none.
+const TableDef* FindTable(Database& d, const std::string& name);
+
+// Creates a table and its catalog rows in one transaction. Throws
+// DriverError 42S01 when it exists, 42000 for an invalid definition.
+void CreateTable(Database& d, const TableDef& table, const std::string& primaryKey);
+
+// Drops a table and its catalog rows. Throws 42S02 when there is none.
+void DropTable(Database& d, const std::string& name);
+
+// Makes the database writable on disk: converts a Jet import (see
+// jet_import.h). Throws DriverError when conversion fails.
+void PrepareForWrite(Database& d);
+
+// Creates the catalog and marks an empty SQLite database as the driver's.
+void InitializeSchema(sqlite3* db);
+
+// Registers functions and reads the catalog of an open SQLite connection.
+void LoadCatalog(Database& d);
+
+// Turns an SQLite failure into a DriverError with an ODBC SQLSTATE:
+// our functions' "[SQLSTATE] " messages, busy (HYT00), damaged (HY000),
+// constraint failures (22001, 23000) and the rest (HY000).
+[[noreturn]] void ThrowSqliteError(Database& d, int rc);
+
+// Quotes a name for generated SQL: "name" with embedded quotes doubled.
+std::string QuoteName(const std::string& name);
+
+std::string Lower(const std::string& text);

@@ -1,0 +1,109 @@
+// The Access LIKE matcher on its own: wildcards, lists, ranges, case, and
+// patterns that would explode a backtracking matcher.
+#include <gtest/gtest.h>
+
+#include "access_like.h"
+
+namespace {
+
+bool Like(const std::string& text, const std::string& pattern) {
+    LikePattern p;
+    std::string error;
+    EXPECT_TRUE(CompileLikePattern((const unsigned char*)pattern.data(), pattern.size(), p, error)) << error;
+    return MatchLike(p, (const unsigned char*)text.c_str(), text.size());
+}
+
+struct LikeCase {
+    const char* text;
+    const char* pattern;
+    bool matches;
+};
+
+const char kOpen[] = "[\r\t\n. ,/?!@#$%^&%()]";
+const char kClose[] = "[. ,/?!@#$%^&%()]";
+
+TEST(AccessLike, Table) {
+    const LikeCase cases[] = {
+        {"", "", true},
+        {"", "%", true},
+        {"", "%%", true},
+        {"a", "", false},
+        {"abc", "abc", true},
+        {"abc", "ab", false},
+        {"abc", "abcd", false},
+        {"ABC", "abc", true},
+        {"abc", "a_c", true},
+        {"ac", "a_c", false},
+        {"abc", "a%", true},
+        {"abc", "%c", true},
+        {"abc", "%b%", true},
+        {"abc", "%d%", false},
+        {"abcabc", "a%c%a%c", true},
+        {"abcab", "a%c%a%c", false},
+        {"aXb", "a[xyz]b", true},
+        {"aqb", "a[xyz]b", false},
+        {"aqb", "a[!xyz]b", true},
+        {"axb", "a[!xyz]b", false},
+        {"a5b", "a[0-9]b", true},
+        {"aQb", "a[a-z]b", true},   // ranges ignore case too
+        {"a-b", "a[a-]b", true},    // a dash at the end is literal
+        {"a*b", "a[*]b", true},     // '*' is an ordinary character
+        {"a%b", "a[%]b", true},     // and so is '%' inside brackets
+        {"axb", "a[%]b", false},
+        {"a*b", "a*b", true},       // '*' outside brackets is literal too
+        {"axb", "a*b", false},
+        {"a_b", "a[_]b", true},
+        {"ab", "a[]b", true},       // [] stands for nothing
+        {"\xC9t\xC9", "\xE9T\xE9", true},  // É/é in Windows-1252
+        {"\x8A", "\x9A", true},             // Š/š
+        {"x\xB4y", "x\xB4y", true},         // acute accent, no case
+        {" dialog ", "%[. ,]dialog[. ,]%", true},
+        {"dialogs", "%dialog[. ,]%", false},
+    };
+    for (const LikeCase& c : cases) EXPECT_EQ(Like(c.text, c.pattern), c.matches) << c.text << " LIKE " << c.pattern;
+}
+
+TEST(AccessLike, DelimiterClasses) {
+    auto pattern = [](const std::string& word) { return std::string("%") + kOpen + word + kClose + "%"; };
+    const LikeCase cases[] = {
+        {" Dialog helper ", "dialog", true},
+        {"\nDialog(", "dialog", true},
+        {"\tdialog,", "dialog", true},
+        {"xdialog ", "dialog", false},
+        {" dialog\n", "dialog", false},  // CR, TAB and LF do not close a word
+        {" dialog*", "dialog", false},   // nor does a star
+        {" dialog%", "dialog", true},    // the star became a percent sign
+        {" don't ", "don't", true},
+        {" list box view ", "list%view", true},
+        {" grid ", "", false},
+        {" a,,b ", "", true},            // an empty word: two delimiters in a row
+    };
+    for (const LikeCase& c : cases)
+        EXPECT_EQ(Like(c.text, pattern(c.pattern)), c.matches) << "'" << c.text << "' word " << c.pattern;
+}
+
+TEST(AccessLike, UnclosedBracketIsAnError) {
+    LikePattern p;
+    std::string error;
+    EXPECT_FALSE(CompileLikePattern((const unsigned char*)"a[bc", 4, p, error));
+    EXPECT_NE(error.find("'['"), std::string::npos);
+}
+
+TEST(AccessLike, NoBacktrackingBlowUp) {
+    // A backtracking matcher needs about n^10 steps here; this one is linear.
+    std::string text(200000, 'a');
+    EXPECT_FALSE(Like(text, "%a%a%a%a%a%a%a%a%a%a%b"));
+    EXPECT_TRUE(Like(text + "b", "%a%a%a%a%a%a%a%a%a%a%b"));
+    EXPECT_FALSE(Like(text, "%[a][a][a]_[!a]%"));
+}
+
+TEST(AccessLike, EmbeddedZeroBytesDoNotEndTheText) {
+    std::string text("x\0y dialog ", 11);
+    LikePattern p;
+    std::string error;
+    std::string pattern = "%dialog%";
+    ASSERT_TRUE(CompileLikePattern((const unsigned char*)pattern.data(), pattern.size(), p, error));
+    EXPECT_TRUE(MatchLike(p, (const unsigned char*)text.c_str(), text.size()));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Genuine Access files (Jet 3 and Jet 4, made by Access): read through the
+// driver with the same SQL, and converted into the driver's format on the
+// first write with nothing lost. The fixtures are copied into a temporary
+// folder before anything may write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "odbc_session.h"
+
+namespace {
+
+const Rows kTable1 = {
+    {"a", "b", "0", "0", "0", "0", "1981-12-12 00:00:00", "0.0000", "0"},
+    {"abcdefg", "hijklmnop", "2", "222", "333333333", "444.555", "1974-09-21 00:00:00", "3.5000", "1"},
+};
+
+class JetFiles : public ::testing::TestWithParam<const char*> {
+protected:
+    TempDir dir;
+    std::string path;
+    std::string fixture;
+
+    void SetUp() override {
+        fixture = std::string(TALLIX_FIXTURES_DIR) + "/" + GetParam();
+        if (!FileExists(fixture)) GTEST_SKIP() << "no fixture " << fixture;
+        path = dir.File("access.mdb");
+        WriteFile(path, ReadFile(fixture));
+    }
+};
+
+TEST_P(JetFiles, ReadWithTheSameSql) {
+    OdbcSession s;
+    Outcome o = s.ConnectTo(path);
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    EXPECT_EQ(s.Query("SELECT * FROM Table1 ORDER BY A"), kTable1);
+    EXPECT_EQ(s.Query("SELECT A FROM Table1 WHERE (' ' & B & ' ') LIKE '%[ ]HIJ%' AND I = -1"), Rows{{Cell("abcdefg")}});
+    EXPECT_EQ(s.Query("SELECT A FROM table1 WHERE G < #1/1/1980#"), Rows{{Cell("abcdefg")}});
+    ASSERT_EQ(s.Exec("SELECT C, D, E, F, G, H, I FROM Table1").rc, SQL_SUCCESS);
+    const SQLSMALLINT types[] = {SQL_TINYINT, SQL_SMALLINT, SQL_INTEGER, SQL_DOUBLE, SQL_TYPE_TIMESTAMP, SQL_NUMERIC, SQL_BIT};
+    for (SQLUSMALLINT i = 1; i <= 7; ++i) {
+        SQLSMALLINT type = 0;
+        SQLDescribeCol(s.stmt, i, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+        EXPECT_EQ(type, types[i - 1]) << "column " << i;
+    }
+    Rows wide = s.Query("SELECT column1, column89 FROM Table2");
+    EXPECT_EQ(wide.size(), 0u);
+    EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table3"), Rows{{Cell("0")}});
+    // Reading never writes.
+    s.Disconnect();
+    EXPECT_EQ(ReadFile(path), ReadFile(fixture));
+    // The same connection handle then serves a file of the driver's own.
+    std::string native = dir.File("native.mdb");
+    MakeSnippetDatabase(native);
+    ASSERT_EQ(s.ConnectTo(native).rc, SQL_SUCCESS);
+    EXPECT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES ('x')").rc, SQL_SUCCESS);
+    EXPECT_FALSE(FileExists(native + ".access-original"));
+}
+
+TEST_P(JetFiles, FirstWriteConvertsTheWholeFileAndKeepsTheOriginal) {
+    {
+        OdbcSession s;
+        ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+        Outcome o = s.Exec("INSERT INTO Table1 (A, B, C, D, E, F, G, H, I) VALUES "
+                           "('new', 'row \xB4', 7, -3, 12, 1.25, #05/17/08 14:03:09#, 2.5, -1)");
+        ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+        // The same connection goes on with the converted file.
+        EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("3")}});
+    }
+    std::string kept = path + ".access-original";
+    ASSERT_TRUE(FileExists(kept));
+    EXPECT_EQ(ReadFile(kept), ReadFile(fixture));
+    EXPECT_EQ(ReadFile(path).substr(0, 15), "SQLite format 3");
+    EXPECT_FALSE(FileExists(path + ".converting"));
+    OdbcSession s;
+    ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+    Rows expected = kTable1;
+    expected.push_back({"new", "row \xB4", "7", "-3", "12", "1.25", "2008-05-17 14:03:09", "2.5000", "1"});
+    EXPECT_EQ(s.Query("SELECT * FROM Table1 ORDER BY A"), expected);
+    EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table2"), Rows{{Cell("0")}});
+    ASSERT_EQ(s.Exec("SELECT column89 FROM Table2").rc, SQL_SUCCESS);
+    ASSERT_EQ(s.Exec("SELECT a, b FROM Table3").rc, SQL_SUCCESS);
+    ASSERT_EQ(s.Exec("SELECT name, data FROM Table4").rc, SQL_SUCCESS);
+    // Text limits came along: B is Text (100).
+    EXPECT_EQ(s.Exec("UPDATE Table1 SET B = '" + std::string(101, 'x') + "'").state, "22001");
+}
+
+TEST_P(JetFiles, TwoConnectionsWriteOneConvertsTheOtherFollows) {
+    OdbcSession first, second;
+    ASSERT_EQ(first.ConnectTo(path).rc, SQL_SUCCESS);
+    ASSERT_EQ(second.ConnectTo(path).rc, SQL_SUCCESS);
+    ASSERT_EQ(first.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'first')").rc, SQL_SUCCESS);
+    Outcome o = second.Exec("INSERT INTO Table3 (a, b) VALUES (2, 'second')");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    EXPECT_FALSE(FileExists(path + ".access-original-2")) << "converted once only";
+    EXPECT_EQ(first.Query("SELECT a, b FROM Table3 ORDER BY a"), (Rows{{"1", "first"}, {"2", "second"}}));
+}
+
+TEST_P(JetFiles, FailedConversionLeavesTheOriginalUntouched) {
+    // A folder where the converted file would be written makes it fail.
+    ASSERT_EQ(mkdir((path + ".converting").c_str(), 0755), 0);
+    OdbcSession s;
+    ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+    Outcome o = s.Exec("DELETE * FROM Table1 WHERE D= 222");
+    EXPECT_EQ(o.rc, SQL_ERROR);
+    EXPECT_EQ(o.state, "HY000");
+    EXPECT_NE(o.message.find("unchanged"), std::string::npos) << o.message;
+    EXPECT_EQ(ReadFile(path), ReadFile(fixture));
+    EXPECT_FALSE(FileExists(path + ".access-original"));
+    // Reading still works.
+    EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("2")}});
+}
+
+TEST_P(JetFiles, DamagedAccessFileFailsToConnect) {
+    const std::string bytes = ReadFile(fixture);
+    const size_t page = bytes[0x14] == 0 ? 2048 : 4096;
+    std::string cut = bytes.substr(0, bytes.size() - 100);
+    std::string noCatalog = bytes;  // the system table's definition page
+    for (size_t i = 2 * page; i < 3 * page; ++i) noCatalog[i] = '\xFF';
+    for (const std::string& damaged : {cut, noCatalog}) {
+        WriteFile(path, damaged);
+        OdbcSession s;
+        Outcome o = s.ConnectTo(path);
+        EXPECT_EQ(o.state, "08001");
+        EXPECT_NE(o.message.find(path), std::string::npos) << o.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, JetFiles, ::testing::Values("jet3-sample.mdb", "jet4-sample.mdb"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 4); });
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <io.h>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ int PurgeDBEntriesFromIni(const std::string &file) {
   }
   bool readFailed = std::ferror(in) != 0;
   std::fclose(in);
+  // The new file's bytes reach the disk before it replaces the old one.
+  if (std::fflush(out) != 0 || _commit(_fileno(out)) != 0) written = false;
   if (std::fclose(out) != 0) written = false;
   if (readFailed || !written) {
     DeleteFileA(temp.c_str());

@@ -61,11 +61,14 @@ protected:
   SQLHDBC dbc = SQL_NULL_HDBC;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
 
+  // The database file the test works on a copy of.
+  virtual std::string SourceDatabase() { return ProgramFolder() + "template.tdb"; }
+
   void SetUp() override {
     folder = makeUnixScratchFolder();
     ASSERT_FALSE(folder.empty());
     path = folder + "round trip.mdb";
-    ASSERT_TRUE(CopyTemplateDatabase(path)) << "no template.tdb in " << ProgramFolder();
+    ASSERT_TRUE(CopyFileA(SourceDatabase().c_str(), path.c_str(), FALSE)) << SourceDatabase();
     ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)));
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
     ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)));
@@ -251,6 +254,35 @@ TEST_F(OdbcRoundTrip, BadStatementsAnswerTheirSqlstates) {
   EXPECT_STREQ((char *)state, "42000");
   // The connection still serves statements after errors.
   EXPECT_TRUE(SQL_SUCCEEDED(exec(kListing)));
+}
+
+// A genuine Access file, read through the driver's Access reader from
+// inside the Wine process, then converted by its first write.
+class OdbcAccessFile : public OdbcRoundTrip {
+protected:
+  std::string SourceDatabase() override {
+    return WindowsPathFromUnix(TALLIX_FIXTURES_DIR "/jet4-sample.mdb");
+  }
+};
+
+TEST_F(OdbcAccessFile, IsReadThenConvertedByItsFirstWrite) {
+  const char *const select = "SELECT A, B, D, G FROM Table1 WHERE A = 'abcdefg'";
+  std::vector<Row> rows = query(select);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][1].text, "hijklmnop");
+  EXPECT_EQ(rows[0][2].text, "222");
+  EXPECT_EQ(rows[0][3].text, "1974-09-21 00:00:00");
+
+  ASSERT_TRUE(SQL_SUCCEEDED(exec("UPDATE Table1 SET B = 'changed' WHERE A = 'abcdefg'")))
+      << firstDiag(SQL_HANDLE_STMT, stmt).message;
+  rows = query(select);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][1].text, "changed");
+  EXPECT_EQ(rows[0][2].text, "222");
+  EXPECT_EQ(query("SELECT A FROM Table1").size(), 2u);
+  // The Access original is kept beside the converted file.
+  std::string original = path + ".access-original";
+  EXPECT_NE(GetFileAttributesA(original.c_str()), INVALID_FILE_ATTRIBUTES) << original;
 }
 
 TEST(OdbcConnect, MissingFileFailsWith08001AndCreatesNothing) {

@@ -151,12 +151,7 @@ void ImportTable(Database& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
                 sqlite3_bind_int64(st, index, strtoll(value.c_str(), nullptr, 10));
             }
         }
-        int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
-            ThrowSqliteError(d, rc);
-        }
+        StepInsertRow(d, st);
     }
     sqlite3_finalize(st);
 }

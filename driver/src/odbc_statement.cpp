@@ -173,25 +173,14 @@ SQLRETURN GetColumnData(StmtHandle* s, int col, SQLSMALLINT cType, SQLPOINTER ta
         s->getDataDone = true;
         return SQL_SUCCESS;
     }
-    if (cType == SQL_C_BINARY && storage == SQLITE_BLOB) {
-        const char* p = (const char*)sqlite3_column_blob(st, col - 1);
-        size_t total = (size_t)sqlite3_column_bytes(st, col - 1);
-        size_t remaining = total - s->getDataOffset;
-        size_t n = capacity > 0 && (size_t)capacity < remaining ? (size_t)capacity : remaining;
-        if (!target) n = 0;
-        if (n) memcpy(target, p + s->getDataOffset, n);
-        if (indicator) *indicator = (SQLLEN)remaining;
-        s->getDataOffset += n;
-        if (n < remaining) {
-            AddDiag(s->diags, "01004", "String data, right truncated");
-            return SQL_SUCCESS_WITH_INFO;
-        }
-        s->getDataDone = true;
-        return SQL_SUCCESS;
-    }
     const char* text = "";
     size_t total = 0;
-    ColumnText(s, col, storage, &text, &total);
+    if (cType == SQL_C_BINARY && storage == SQLITE_BLOB) {
+        text = (const char*)sqlite3_column_blob(st, col - 1);
+        total = (size_t)sqlite3_column_bytes(st, col - 1);
+    } else {
+        ColumnText(s, col, storage, &text, &total);
+    }
     if (cType == SQL_C_CHAR || cType == SQL_C_BINARY) {
         size_t remaining = total - s->getDataOffset;
         size_t room = cType == SQL_C_CHAR ? (capacity > 0 ? (size_t)capacity - 1 : 0) : (capacity > 0 ? (size_t)capacity : 0);

@@ -290,12 +290,7 @@ void CreateTable(Database& d, const TableDef& table, const std::string& primaryK
             sqlite3_bind_text(st, 4, AccessTypeName(c.type), -1, SQLITE_STATIC);
             sqlite3_bind_int(st, 5, c.type == AccessType::Text ? c.size : 0);
             sqlite3_bind_int(st, 6, c.notNull || c.type == AccessType::Counter);
-            int rc = sqlite3_step(st);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE) {
-                sqlite3_finalize(st);
-                ThrowSqliteError(d, rc);
-            }
+            StepInsertRow(d, st);
         }
         sqlite3_finalize(st);
         Exec(d.db, "RELEASE tallix_ddl");
@@ -329,4 +324,13 @@ void DropTable(Database& d, const std::string& name) {
 
 void PrepareForWrite(Database& d) {
     if (d.jetSource) ConvertJetFile(d);
+}
+
+void StepInsertRow(Database& d, sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        ThrowSqliteError(d, rc);
+    }
 }

@@ -59,6 +59,10 @@ void LoadCatalog(Database& d);
 // constraint failures (22001, 23000) and the rest (HY000).
 [[noreturn]] void ThrowSqliteError(Database& d, int rc);
 
+// Runs one row of a prepared INSERT and resets it for the next; on failure
+// finalizes the statement and throws as ThrowSqliteError does.
+void StepInsertRow(Database& d, sqlite3_stmt* st);
+
 // Quotes a name for generated SQL: "name" with embedded quotes doubled.
 std::string QuoteName(const std::string& name);
 

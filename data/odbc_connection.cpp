@@ -47,6 +47,9 @@ int Connect(const std::string &connectionString) {
     ReportError("Unable to allocate connection handle - Error# " + FormatNumber(rc));
     return rc;
   }
+  // A new connection handle has never connected, whatever an earlier one
+  // left behind: Disconnect must free it without trying SQLDisconnect.
+  connected = 0;
   SQLCHAR completed[1024];
   SQLSMALLINT completedLength = 0;
   rc = SQLDriverConnect(hDbc, nullptr, (SQLCHAR *)connectionString.c_str(),

@@ -48,8 +48,11 @@ std::string GetIniString(const std::string &file, const std::string &section,
   }
 }
 
+std::vector<std::string> *IniWriteLog;
+
 bool PutIniString(const std::string &file, const std::string &section, const std::string &key,
                   const std::string &value) {
+  if (IniWriteLog) IniWriteLog->push_back("[" + section + "] " + key + "=" + value);
   return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != 0;
 }
 
@@ -64,11 +67,15 @@ bool PutIniNumber(const std::string &file, const std::string &section, const std
 }
 
 // The temporary file beside the settings file: every ".ini" (any letter
-// case) made ".tmp"; a path without one gets ".tmp" added, so the two never
-// coincide.
+// case) of the file name made ".tmp"; a name without one gets ".tmp" added,
+// so the two never coincide. The folder part is left alone, so the
+// temporary file is always in the settings file's own folder (a folder named
+// "x.ini" must not send it elsewhere).
 static std::string TemporaryPathFor(const std::string &file) {
-  std::string temp;
-  for (size_t i = 0; i < file.size();) {
+  size_t slash = file.find_last_of("\\/");
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string temp = file.substr(0, nameStart);
+  for (size_t i = nameStart; i < file.size();) {
     if (i + 4 <= file.size() && file[i] == '.' && std::tolower((unsigned char)file[i + 1]) == 'i' &&
         std::tolower((unsigned char)file[i + 2]) == 'n' &&
         std::tolower((unsigned char)file[i + 3]) == 'i') {
@@ -87,49 +94,60 @@ static void CannotOpen(const std::string &path) {
   std::fflush(stderr);
 }
 
-// Reads one line of any length without its line feed; false at the end.
-static bool ReadLine(FILE *in, std::string &line) {
-  line.clear();
-  char chunk[2048];
-  bool any = false;
-  while (std::fgets(chunk, sizeof chunk, in)) {
-    any = true;
-    line += chunk;
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      return true;
-    }
-  }
-  return any;
+// The whole file as bytes; false when it cannot be read.
+static bool ReadAllBytes(FILE *in, std::string &text) {
+  char chunk[8192];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+  return std::ferror(in) == 0;
 }
 
 int PurgeDBEntriesFromIni(const std::string &file) {
   std::string temp = TemporaryPathFor(file);
-  FILE *in = std::fopen(file.c_str(), "r");
+  // Binary, not text mode: a text-mode read stops at a Ctrl-Z and a line
+  // reader stops at a NUL, and either would lose the lines after it. Lines
+  // are cut at LF; one CR before the LF goes with the line end, and every
+  // line is written back with CR LF, which is what the text-mode copy of the
+  // Part gives.
+  FILE *in = std::fopen(file.c_str(), "rb");
   if (!in) {
     CannotOpen(file);
     return -1;
   }
-  FILE *out = std::fopen(temp.c_str(), "w");
+  std::string text;
+  bool readFailed = !ReadAllBytes(in, text);
+  std::fclose(in);
+  if (readFailed) {
+    CannotOpen(file);
+    return -1;
+  }
+  FILE *out = std::fopen(temp.c_str(), "wb");
   if (!out) {
-    std::fclose(in);
     CannotOpen(temp);
     return -1;
   }
-  std::string line;
   bool written = true;
-  while (ReadLine(in, line)) {
-    if (line.compare(0, 3, "DB#") == 0) continue;
-    if (std::fputs(line.c_str(), out) < 0 || std::fputc('\n', out) == EOF) written = false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos)
+      end = text.size();
+    else if (end > start && text[end - 1] == '\r')
+      end--;
+    bool databaseLine = end - start >= 3 && text.compare(start, 3, "DB#") == 0;
+    if (!databaseLine) {
+      if (std::fwrite(text.data() + start, 1, end - start, out) != end - start ||
+          std::fwrite("\r\n", 1, 2, out) != 2)
+        written = false;
+    }
+    start = next;
   }
-  bool readFailed = std::ferror(in) != 0;
-  std::fclose(in);
   // The new file's bytes reach the disk before it replaces the old one.
   if (std::fflush(out) != 0 || _commit(_fileno(out)) != 0) written = false;
   if (std::fclose(out) != 0) written = false;
-  if (readFailed || !written) {
+  if (!written) {
     DeleteFileA(temp.c_str());
-    CannotOpen(readFailed ? file : temp);
+    CannotOpen(temp);
     return -1;
   }
   // One step: the settings file is never missing, whatever happens here.

@@ -4,6 +4,7 @@
 #define TALLIX_SETTINGS_INI_FILE_H
 
 #include <string>
+#include <vector>
 
 // The settings file's path: the folder of the running program, the
 // program's file name up to its first ".", then ".ini". Built once at
@@ -33,6 +34,12 @@ std::string GetIniString(const std::string &file, const std::string &section,
 bool PutIniString(const std::string &file, const std::string &section, const std::string &key,
                   const std::string &value);
 
+// When set, every PutIniString appends "[" + section + "] " + key + "=" +
+// value to it, in the order of the writes, so that tests see the exact text
+// handed to the profile service (Wine's drops a value's leading blanks, so
+// the file cannot show the blank-prefixed form). Null in the program.
+extern std::vector<std::string> *IniWriteLog;
+
 // The two number forms: plain ("491", "-4") and blank-prefixed, as
 // FormatNumber writes it (" 1", "-4").
 bool PutIniPlain(const std::string &file, const std::string &section, const std::string &key,
@@ -41,8 +48,9 @@ bool PutIniNumber(const std::string &file, const std::string &section, const std
                   long value);
 
 // Removes every line that begins with "DB#" (letter case counts), keeping
-// every other line whole and in order. The file is replaced in one step by
-// a temporary file written beside it (the path with ".ini" made ".tmp").
+// every other line whole and in order, whatever bytes it holds, each ended
+// by CR LF. The file is replaced in one step by a temporary file written
+// beside it (the file name with ".ini" made ".tmp"; the folder unchanged).
 // When the file cannot be read or the temporary file cannot be written,
 // writes "Can't open file %s\n" with that path to standard error, leaves
 // the settings file as it was and returns -1; returns 0 on success.

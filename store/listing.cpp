@@ -71,8 +71,22 @@ int SearchDB(const std::string &mode, const std::string &field, const std::strin
   return 1;
 }
 
-void SearchDatabases(const std::string &mode, const std::string &field, const std::string &text) {
+SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
+                              const std::string &text) {
+  // The statement is the same for every file: a search that cannot be built
+  // is refused once, before anything changes.
+  SearchRefusal refusal = SearchOK;
+  BuildSearchStatement(mode, field, text, &refusal);
+  if (refusal != SearchOK) {
+    ListReady = 1;
+    return refusal;
+  }
   SendMessageA(hResultsList, LVM_DELETEALLITEMS, 0, 0);
+  // Each DoQuery resets the row-limit counters; a file whose rows the limit
+  // cut must still be known after the files searched after it.
+  int cutFetched = 0;
+  bool cut = false;
+  RowLimitReached = FetchedRowCount = 0;
   // From the last file to the first, each file's rows going on top, so the
   // finished list holds the files in list order.
   for (int i = DBCount() - 1; i >= 0; i--) {
@@ -84,7 +98,16 @@ void SearchDatabases(const std::string &mode, const std::string &field, const st
     OpenDB(path);
     CurrentDBIndex = i;
     int result = SearchDB(mode, field, text);
+    if (RowLimitReached) {
+      cut = true;
+      cutFetched = FetchedRowCount;
+    }
     CloseDB(result);
   }
+  if (cut) {
+    RowLimitReached = 1;
+    FetchedRowCount = cutFetched;
+  }
   ListReady = 1;
+  return SearchOK;
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "store/search_statement.h"
+
 // The database-list index of the file whose rows are being added: set by
 // SearchDatabases for each file, and by the caller of ListDB before it.
 extern int CurrentDBIndex;
@@ -40,7 +42,14 @@ int SearchDB(const std::string &mode, const std::string &field, const std::strin
 // Empties the results list and fills it with the matches of every DBList
 // entry that is checked and whose file exists: the databases in list order,
 // each file's rows in its statement's order. The status bar shows each
-// file's progress as it is searched; ListReady is 1 at the end.
-void SearchDatabases(const std::string &mode, const std::string &field, const std::string &text);
+// file's progress as it is searched; ListReady is 1 at the end, and
+// RowLimitNote() (data/result_grid.h) is not empty when the row limit cut
+// the result of any file searched (its count then from the file of the
+// lowest list index that was cut). Returns
+// SearchOK; a search beyond the limits of store/search_statement.h is run
+// on no file and leaves the list and the status bar as they were, and the
+// refusal is returned so that the caller can tell the user.
+SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
+                              const std::string &text);
 
 #endif

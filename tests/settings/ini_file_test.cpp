@@ -123,4 +123,43 @@ TEST_F(IniFileTest, PurgeThatCannotReadOrWriteLeavesTheFileAndCarriesOn) {
   EXPECT_EQ(ReadWholeFile(ini), text);
 }
 
+// Bytes that a text-mode copy or a line reader would stop at (Ctrl-Z, NUL)
+// and lines ended by LF alone: no line is lost, split or merged.
+TEST_F(IniFileTest, PurgeKeepsLinesWithAnyBytesAndAnyLineEnd) {
+  const struct {
+    const char *name;
+    std::string text, purged;
+  } cases[] = {
+      {"Ctrl-Z in a value",
+       std::string("[SEARCH]\r\nLast_Search=a\x1A") + "b\r\nDB#0name=x\r\n[COLUMNS]\r\nColumn0=40\r\n",
+       std::string("[SEARCH]\r\nLast_Search=a\x1A") + "b\r\n[COLUMNS]\r\nColumn0=40\r\n"},
+      {"NUL in a value",
+       std::string("[SEARCH]\r\nLast_Search=a") + '\0' + "b\r\nDB#0name=x\r\nColumn0=40\r\n",
+       std::string("[SEARCH]\r\nLast_Search=a") + '\0' + "b\r\nColumn0=40\r\n"},
+      {"LF line ends", "[DATABASE]\nDB#0name=x\nMaxRowCount= 10\n", "[DATABASE]\r\nMaxRowCount= 10\r\n"},
+      {"lone CR stays inside its line", "a=1\r2\r\r\nDB#0checked= 1\r\nDB#\r\nDB\r\n",
+       "a=1\r2\r\r\nDB\r\n"},
+      {"empty file", "", ""},
+  };
+  for (const auto &c : cases) {
+    WriteWholeFile(ini, c.text);
+    EXPECT_EQ(PurgeDBEntriesFromIni(ini), 0) << c.name;
+    EXPECT_EQ(ReadWholeFile(ini), c.purged) << c.name;
+  }
+}
+
+// The temporary file is made beside the settings file even when a folder
+// name holds ".ini".
+TEST_F(IniFileTest, PurgeInAFolderNamedLikeASettingsFile) {
+  std::string inner = folder + "tools.ini\\";
+  ASSERT_TRUE(CreateDirectoryA(inner.c_str(), nullptr));
+  std::string file = inner + "snips.ini";
+  WriteWholeFile(file, "[DATABASE]\r\nDB#0name=x\r\nMaxRowCount= 10\r\n");
+  EXPECT_EQ(PurgeDBEntriesFromIni(file), 0);
+  EXPECT_EQ(ReadWholeFile(file), "[DATABASE]\r\nMaxRowCount= 10\r\n");
+  EXPECT_EQ(GetFileAttributesA((inner + "snips.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileA(file.c_str());
+  RemoveDirectoryA(inner.c_str());
+}
+
 }  // namespace

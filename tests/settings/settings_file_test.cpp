@@ -341,4 +341,65 @@ TEST_F(SettingsFileTest, PlacesAWindowFromItsKeysOrTheDefaultRectangle) {
   DestroyWindow(dialog);
 }
 
+// The text each key is written with, in the order of the writes: the
+// profile service under Wine drops a value's leading blank, so the
+// blank-prefixed form is seen here rather than in the file.
+TEST_F(SettingsFileTest, WritesEachKeyInItsNumberFormInTheOrderOfThePart) {
+  std::string database = MakeFile("Snips.mdb");
+  std::vector<std::string> log;
+  {
+    LiveWindows live;
+    IniSettings.hilite = 1;
+    MaxRowCount = 10000;
+    ASSERT_EQ(AddDBToList(database, 1), 0);
+    IniWriteLog = &log;
+    PutSettingsToIni(ini);
+    HWND dialog = MakeDialogWindow();
+    testing::internal::CaptureStdout();
+    PutWindowToIni(ini, "Add_Snip_DLG", dialog, "Add_Snip");
+    testing::internal::GetCapturedStdout();
+    IniWriteLog = nullptr;
+    DestroyWindow(dialog);
+  }
+  std::vector<std::string> expected = {
+      "[SCREEN] maximized= 0",   "[SCREEN] top=75",        "[SCREEN] left=57",
+      "[SCREEN] bottom=491",     "[SCREEN] right=646",     "[SCREEN] syntax=1",
+      "[SCREEN] wrap=0",         "[SCREEN] zoom=0",        "[SCREEN] hilite=1",
+      "[SCREEN] SplitterH=50",   "[DATABASE] DB#0name=" + database,
+      "[DATABASE] DB#0checked= 1", "[DATABASE] MaxRowCount= 10000",
+      "[SEARCH] Search_In= 0",   "[SEARCH] Search_Type= 0", "[SEARCH] Last_Search=",
+  };
+  for (int k = 0; k < 8; k++) expected.push_back("[COLUMNS] Column" + std::to_string(k) + "=40");
+  for (const char *key : {".state= 1", ".left= 120", ".top= 80", ".right= 700", ".bottom= 560"})
+    expected.push_back(std::string("[Add_Snip_DLG] Add_Snip") + key);
+  EXPECT_EQ(log, expected);
+
+  // Negative values: a minus sign in both forms; a chosen font is written.
+  log.clear();
+  IniSettings.maximized = -1;
+  IniSettings.left = -4;
+  IniSettings.LV_FontSize = 12;
+  IniSettings.LV_Font = " Courier New ";
+  DBList.clear();
+  IniWriteLog = &log;
+  PutSettingsToIni(ini);
+  IniWriteLog = nullptr;
+  EXPECT_EQ(log[0], "[SCREEN] maximized=-1");
+  EXPECT_EQ(log[2], "[SCREEN] left=-4");
+  EXPECT_EQ(log[10], "[SCREEN] LV_FontSize=12");
+  EXPECT_EQ(log[11], "[SCREEN] LV_Font=Courier New");
+  EXPECT_EQ(log[12], "[DATABASE] MaxRowCount= 10000");
+
+  // The renumbering after a missing database writes the same forms.
+  std::string third = MakeFile("third.mdb");
+  WriteWholeFile(ini, "[DATABASE]\r\nDB#0name=" + folder + "gone.mdb\r\nDB#0checked= 1\r\n"
+                      "DB#1name=" + third + "\r\nDB#1checked= 2\r\nMaxRowCount= 10000\r\n");
+  log.clear();
+  IniWriteLog = &log;
+  GetSettingsFromIni(ini);
+  IniWriteLog = nullptr;
+  EXPECT_EQ(log, (std::vector<std::string>{"[DATABASE] DB#0name=" + third,
+                                           "[DATABASE] DB#0checked= 2"}));
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ static void ResetSettingsState() {
   IniSettings = IniSettingsRecord{0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, "", 0, 0, ""};
   FreeResultGrid();
   MaxRowCount = 0;
+  IniWriteLog = nullptr;
 }
 
 void SettingsTest::SetUp() {

@@ -220,4 +220,60 @@ TEST_F(ListingTest, SearchDatabasesTellsTheSameIDOfTwoFilesApart) {
   EXPECT_EQ(ListColumn(7), (Texts{" 0", " 1"}));
 }
 
+// A search beyond the limits runs on no file and changes nothing: the caller
+// hears why and tells the user.
+TEST_F(ListingTest, SearchDatabasesRefusesASearchBeyondTheLimitsAndChangesNothing) {
+  std::string path = NewDatabase("snips");
+  InsertStoredSnippet(path, "listed");
+  ASSERT_EQ(ListDB(path), 1);
+  std::string words;  // one word more than a search may hold
+  for (int k = 0; k <= 20; k++) words += std::string(k ? "," : "") + "w" + std::to_string(k);
+  const struct {
+    const char *name;
+    std::string text;
+    SearchRefusal refusal;
+  } cases[] = {
+      {"too many words", words, SearchTooManyWords},
+      {"a word too long", std::string(2048, 'w'), SearchWordTooLong},
+      {"a statement too long", std::string(2000, 'w'), SearchStatementTooLong},
+  };
+  for (const auto &c : cases) {
+    RecordStatusTexts();
+    ListReady = 0;
+    EXPECT_EQ(SearchDatabases("Find all words", "Subject only", c.text), c.refusal) << c.name;
+    EXPECT_EQ(ListColumn(4), (Texts{"listed"})) << c.name;
+    EXPECT_TRUE(statusTexts.empty()) << c.name;
+    EXPECT_EQ(ListReady, 1) << c.name;
+  }
+  EXPECT_EQ(SearchDatabases("Find all words", "Subject only", "listed"), SearchOK);
+  EXPECT_EQ(ListColumn(4), (Texts{"listed"}));
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+// The note of a result cut by the row limit survives the files searched
+// after the cut one, and a search cutting nothing leaves no note.
+TEST_F(ListingTest, SearchDatabasesKeepsTheRowLimitNoteOfACutFile) {
+  FreeResultGrid();
+  MaxRowCount = 5;
+  ASSERT_EQ(CreateResultGrid(), 0);
+  std::string few = NewDatabase("few"), many = NewDatabase("many");
+  InsertStoredSnippet(few, "grid 1");
+  for (int k = 1; k <= 7; k++) InsertStoredSnippet(many, "grid " + std::to_string(k));
+
+  SearchDatabases("Find all words", "Subject only", "grid");
+
+  EXPECT_EQ(ListColumn(7), (Texts{" 0", " 1", " 1", " 1"}));
+  EXPECT_EQ(RowLimitNote(), "RowCount= 5 MaxRowCount= 5\r\nONLY  5 RECORDS SHOWN");
+
+  DBList[1].Checked = 0;
+  SearchDatabases("Find all words", "Subject only", "grid");
+  EXPECT_EQ(ListColumn(7), (Texts{" 0"}));
+  EXPECT_EQ(RowLimitNote(), "");
+  DBList[0].Checked = 0;
+  ASSERT_EQ(ListDB(many), 1);
+  ASSERT_NE(RowLimitNote(), "");
+  SearchDatabases("Find all words", "Subject only", "grid");  // no file searched
+  EXPECT_EQ(RowLimitNote(), "");
+}
+
 }  // namespace

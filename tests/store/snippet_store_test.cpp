@@ -333,4 +333,36 @@ TEST_F(SnippetStoreTest, DeleteInAFileThatHasGoneSaysSo) {
   EXPECT_EQ(CountSnippets(path), 0);
 }
 
+// The trace lines of an add, an edit, and an edit turned into an add.
+TEST_F(SnippetStoreTest, AddAndEditWriteTheirTraceLines) {
+  std::string first = NewDatabase("first"), second = NewDatabase("second");
+  int ID = InsertStoredSnippet(first, "Listed");
+  ListAndSelect(0, 0);
+  const struct {
+    const char *name;
+    std::string path, body;
+    int recordID;
+    std::string trace;
+  } cases[] = {
+      {"add", first, "ab'\r\nc", -1,
+       "PutSnippetinDB iRecord: -1\nPutSnippetinDB2 iRecord: -1\nDB Name: " + first +
+           "   Len statement:  4197\n"},
+      {"edit", first, "abc", ID,
+       "PutSnippetinDB iRecord:  " + std::to_string(ID) + "\nPutSnippetinDB2 iRecord:  " +
+           std::to_string(ID) + "\nDB Name: " + first +
+           "   Len statement:  4195\nIn PutSnippetinDB else\n"},
+      {"edit with another database chosen", second, "", ID,
+       "PutSnippetinDB iRecord:  " + std::to_string(ID) + "\nPutSnippetinDB2 iRecord: -1\nDB Name: " +
+           second + "   Len statement:  4192\n"},
+  };
+  for (const auto &c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PutSnippetinDB(c.path, "Table1", "S", "a", "e", 1, c.body, 0, c.recordID), 0) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace) << c.name;
+  }
+  EXPECT_EQ(CountSnippets(first), 2);
+  EXPECT_EQ(CountSnippets(second), 1);
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
 }  // namespace

@@ -27,6 +27,15 @@ std::string JoinPickedFiles(const char *result) {
   return joined;
 }
 
+std::string FilterPairList(const char *filter) {
+  std::string pairs = filter ? filter : "";
+  std::replace(pairs.begin(), pairs.end(), '|', '\0');
+  // Two NULs: a filter of full length without a closing "|" still ends in
+  // an empty text instead of running on past the list.
+  pairs.append(2, '\0');
+  return pairs;
+}
+
 // Puts text into FileDialogBuffer, growing it when the quotes need room.
 static void StoreResult(const std::string &text) {
   if (text.size() + 1 > FileDialogBuffer.size()) FileDialogBuffer.resize(text.size() + 1);
@@ -45,8 +54,7 @@ const char *FileDialog(const char *title, const char *filter, int save, HWND own
     NoteToolkitFailure("file picker: filter longer than 255 characters:", filter);
     return FileDialogBuffer.data();
   }
-  char filterPairs[kFileFilterMax + 1] = {};
-  for (size_t i = 0; filter[i]; i++) filterPairs[i] = filter[i] == '|' ? '\0' : filter[i];
+  const std::string filterPairs = FilterPairList(filter);
   if (initialFile) {
     if (std::strlen(initialFile) >= FileDialogBuffer.size()) {
       NoteToolkitFailure("file picker: initial file too long:", initialFile);
@@ -58,7 +66,7 @@ const char *FileDialog(const char *title, const char *filter, int save, HWND own
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filterPairs;
+  dialog.lpstrFilter = filterPairs.c_str();
   if (filterIndex) dialog.nFilterIndex = *filterIndex;
   dialog.lpstrFile = FileDialogBuffer.data();
   dialog.nMaxFile = (DWORD)FileDialogBuffer.size();

@@ -22,6 +22,10 @@ extern FontChoiceRecord FontChoice;
 // The longest filter string FileDialog takes.
 const size_t kFileFilterMax = 255;
 
+// The filter as OPENFILENAME takes it: each "|" turned into a NUL, and the
+// list closed by an empty text whether or not the filter ends with "|".
+std::string FilterPairList(const char *filter);
+
 // A multi-selection result (folder, NUL, names each NUL-terminated, and a
 // final NUL) as one text: folder and names joined with commas, each that
 // holds a comma put in double quotes so that SplitText gives it back whole.

@@ -185,7 +185,12 @@ std::vector<uint8_t> BitmapFile(const Image &image) {
 
 // One icon image: 24-bit colour rows, then the 1-bit AND mask (1 = transparent).
 std::vector<uint8_t> IconImage(const Image &image) {
-  std::vector<uint8_t> rows = PixelRows24(image), mask, out;
+  // The colour is XORed onto the screen where the mask is set: a transparent
+  // pixel must be black there, or it shows the background inverted.
+  Image shown = image;
+  for (size_t i = 0; i < shown.pixels.size(); i++)
+    if (!shown.opaque[i]) shown.pixels[i] = {0, 0, 0};
+  std::vector<uint8_t> rows = PixelRows24(shown), mask, out;
   int maskStride = ((image.width + 31) / 32) * 4;
   for (int y = image.height - 1; y >= 0; y--) {
     std::vector<uint8_t> row(maskStride, 0);

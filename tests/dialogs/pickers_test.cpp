@@ -6,6 +6,7 @@
 #include <dlgs.h>
 
 #include <string>
+#include <vector>
 
 #include "dialogs/centering.h"
 #include "dialogs/pickers.h"
@@ -113,6 +114,36 @@ TEST(FilePicker, TooLongArgumentsAreRefusedWithoutOpening) {
   StopWatchingDialogs();
   EXPECT_EQ(SeenDialogs().size(), 1u) << "only the first opened";
   EXPECT_EQ(ToolkitFailure.Count, before + 2);
+}
+
+// The pair list as the picker reads it: texts up to the first empty one,
+// none of them running past the end of the list.
+std::vector<std::string> ReadPairList(const std::string &list) {
+  std::vector<std::string> texts;
+  size_t at = 0;
+  for (;;) {
+    size_t end = list.find('\0', at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "the list runs past its end after " << texts.size() << " texts";
+      return texts;
+    }
+    if (end == at) return texts;
+    texts.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+TEST(FilterPairList, BarsBecomeNulsAndTheListIsClosedEvenAtFullLength) {
+  const std::string longPattern(255 - 2, '*');
+  const std::string longest = "D|" + longPattern;
+  struct Case { std::string filter; std::vector<std::string> texts; } cases[] = {
+      {kFilter, {"Database Files (.mdb)", "*.mdb", "All Files(*.*)", "*.*"}},
+      {"Text|*.txt", {"Text", "*.txt"}},
+      {longest, {"D", longPattern}},
+      {longest.substr(0, 254) + "|", {"D", longPattern.substr(0, 252)}},
+      {"", {}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ReadPairList(FilterPairList(c.filter.c_str())), c.texts) << c.filter;
 }
 
 TEST(JoinPickedFiles, QuotesNamesWithCommas) {

@@ -220,6 +220,33 @@ TEST(SetFormIcon, UsesTheProgramsIconResource) {
   DestroyWindow(form);
 }
 
+TEST(ProgramIcon, CornersLetTheBackgroundShowThrough) {
+  const COLORREF background = RGB(0, 200, 0);
+  for (int size : {32, 16}) {
+    HICON icon = (HICON)LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(300), IMAGE_ICON,
+                                   size, size, 0);
+    ASSERT_NE(icon, nullptr) << size;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, size, size);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    HBRUSH fill = CreateSolidBrush(background);
+    RECT all = {0, 0, size, size};
+    FillRect(dc, &all, fill);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    const POINT corners[] = {{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}};
+    for (POINT p : corners)
+      EXPECT_EQ(GetPixel(dc, p.x, p.y), background) << size << " at " << p.x << "," << p.y;
+    EXPECT_NE(GetPixel(dc, size / 2, size / 2), background) << size << ": the card itself is drawn";
+    SelectObject(dc, old);
+    DeleteObject(fill);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    DestroyIcon(icon);
+  }
+}
+
 TEST(GetText, ReturnsTheWholeText) {
   HWND form = MakeHostForm(300, 200);
   HWND edit = CreateEdit("", form, 1, 0, 0, 100, 20, WS_CHILD | ES_AUTOHSCROLL, 0);

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -23,14 +23,19 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of dir named like name without case, or name itself.
+// The entry of dir named like name (UTF-8) without case, or name itself.
+// Letters compare as in the program's code page, so an accented capital
+// finds its small letter as Wine finds it.
 std::string MatchEntry(const std::string& dir, const std::string& name) {
-    if (name == "." || name == ".." || Exists(dir + "/" + name)) return name;
+    if (Exists(dir + "/" + name)) return name;
     DIR* d = opendir(dir.c_str());
     if (!d) return name;
+    const std::string wanted = Utf8ToCp1252(name.data(), name.size());
     std::string found = name;
     while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+        std::string entry = Utf8ToCp1252(e->d_name, strlen(e->d_name));
+        if (CompareNoCase((const unsigned char*)entry.data(), entry.size(),
+                          (const unsigned char*)wanted.data(), wanted.size()) == 0) {
             found = e->d_name;
             break;
         }
@@ -135,11 +140,17 @@ bool MapDatabasePath(const std::string& dbq, std::string& path, std::string& err
     std::string current = real ? real : root;
     free(real);
     if (current == "/") current.clear();
+    // "." and ".." are resolved on the Windows path itself, as Windows does
+    // before any folder is looked at, and never climb above the drive's root.
     std::vector<std::string> parts;
     std::string part;
     for (size_t i = 3; i <= dbq.size(); ++i) {
         if (i == dbq.size() || dbq[i] == '\\' || dbq[i] == '/') {
-            if (!part.empty()) parts.push_back(part);
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
             part.clear();
         } else {
             part += dbq[i];

@@ -15,9 +15,10 @@ std::string QuoteConnectionValue(const std::string& value);
 
 // Maps a DBQ path to a Linux path. "X:\dir\file" and "X:/dir/file" go
 // through $WINEPREFIX/dosdevices/x: (default ~/.wine), as Wine does, with
-// backslashes as slashes, names converted from Windows-1252 (the program's
-// code page) to UTF-8 as Wine stores them, and each name matched without
-// case when no exact one exists. A Unix path is returned unchanged. Returns false for forms
+// backslashes as slashes, "." and ".." resolved within the drive, names
+// converted from Windows-1252 (the program's code page) to UTF-8 as Wine
+// stores them, and each name matched without case (Windows-1252 letters)
+// when no exact one exists. A Unix path is returned unchanged. Returns false for forms
 // that have no Linux counterpart (UNC paths, a drive Wine does not map),
 // with a message.
 bool MapDatabasePath(const std::string& dbq, std::string& path, std::string& error);

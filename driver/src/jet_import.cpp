@@ -387,6 +387,10 @@ void ConvertJetFile(Database& d) {
         std::string message = sqlite3_errmsg(d.db);
         sqlite3_finalize(vacuum);
         if (rc != SQLITE_DONE) throw DriverError("HY000", "cannot write '" + temp + "': " + message);
+        // The new file takes the original's permissions, so that a private
+        // file does not become readable to others by being converted.
+        if (chmod(temp.c_str(), st.st_mode & 07777) != 0)
+            throw DriverError("HY000", "cannot set the permissions of '" + temp + "': " + strerror(errno));
         if (!SyncPath(temp, O_RDONLY)) throw DriverError("HY000", "cannot sync '" + temp + "'");
         original = KeepOriginal(path);
         if (rename(temp.c_str(), path.c_str()) != 0)

@@ -77,9 +77,16 @@ SQLRETURN Disconnect(DbcHandle* d) {
     return SQL_SUCCESS;
 }
 
-// Opens the file named by DBQ (see MapDatabasePath and OpenDatabase) and
-// hands back the completed string "DBQ=...;DRIVER={...};", cut with 01004
-// when the buffer is short.
+// The DBQ of a data source in odbc.ini, or "" when it names none.
+std::string DataSourceDbq(const std::string& name) {
+    char dbq[4096] = "";
+    SQLGetPrivateProfileString(name.c_str(), "DBQ", "", dbq, sizeof dbq, "odbc.ini");
+    return dbq;
+}
+
+// Opens the file named by DBQ, or else by the DBQ of the data source DSN
+// (see MapDatabasePath and OpenDatabase), and hands back the completed
+// string "DBQ=...;DRIVER={...};", cut with 01004 when the buffer is short.
 SQLRETURN Connect(DbcHandle* d, const std::string& text, SQLCHAR* out, SQLSMALLINT outCapacity,
                   SQLSMALLINT* outLength) {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
@@ -90,6 +97,11 @@ SQLRETURN Connect(DbcHandle* d, const std::string& text, SQLCHAR* out, SQLSMALLI
     if (!ParseConnectionString(text, attrs, error))
         return Fail(d->diags, "08001", "Invalid connection string: " + error);
     std::string dbq = attrs.count("DBQ") ? attrs["DBQ"] : "";
+    if (dbq.empty() && attrs.count("DSN")) {
+        dbq = DataSourceDbq(attrs["DSN"]);
+        if (dbq.empty())
+            return Fail(d->diags, "08001", "The data source '" + attrs["DSN"] + "' names no database file (DBQ)");
+    }
     if (dbq.empty()) return Fail(d->diags, "08001", "No database file named: the connection string has no DBQ");
     std::string path;
     if (!MapDatabasePath(dbq, path, error))
@@ -300,15 +312,7 @@ ODBC_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT 
                                          SQLCHAR*, SQLSMALLINT) {
     DbcHandle* d = AsDbc(dbc);
     if (!d) return SQL_INVALID_HANDLE;
-    std::string name = InputText(dsn, dsnLength);
-    char dbq[4096] = "";
-    SQLGetPrivateProfileString(name.c_str(), "DBQ", "", dbq, sizeof dbq, "odbc.ini");
-    if (!*dbq) {
-        std::lock_guard<std::recursive_mutex> lock(d->mutex);
-        ClearDiags(d->diags);
-        return Fail(d->diags, "08001", "The data source '" + name + "' names no database file (DBQ)");
-    }
-    return Connect(d, "DBQ=" + QuoteConnectionValue(dbq), nullptr, 0, nullptr);
+    return Connect(d, "DSN=" + QuoteConnectionValue(InputText(dsn, dsnLength)), nullptr, 0, nullptr);
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC dbc) {

@@ -55,6 +55,7 @@ struct StmtHandle {
     bool atEnd = false;        // the cursor has no more rows
     bool prepared = false;
     std::string preparedSql;
+    std::vector<ResultColumn> preparedColumns;  // what preparedSql will return
     long long rowCount = -1;
     // SQLGetData progress on the current row.
     int getDataColumn = 0;

@@ -6,7 +6,6 @@
 
 #include "access_dates.h"
 #include "odbc_common.h"
-#include "sql_ast.h"
 
 namespace {
 
@@ -64,6 +63,14 @@ const char* TypeNameOf(AccessType t) {
     case AccessType::Binary: return "LONGBINARY";
     }
     return "VARCHAR";
+}
+
+// The columns a statement describes: those of its executed SELECT, else
+// those its prepared statement will return (none for other statements).
+const std::vector<ResultColumn>& ResultColumnsOf(StmtHandle* s) {
+    static const std::vector<ResultColumn> kNone;
+    if (s->exec.isQuery) return s->exec.columns;
+    return s->prepared ? s->preparedColumns : kNone;
 }
 
 // Whether the application asked for ODBC 3 behaviour.
@@ -447,7 +454,8 @@ SQLRETURN GetStmtAttr(StmtHandle* s, SQLINTEGER attr, SQLPOINTER value, SQLINTEG
 // One descriptor field of a result column (ODBC 2 and 3 identifiers).
 SQLRETURN ColAttribute(StmtHandle* s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER text, SQLSMALLINT capacity,
                        SQLSMALLINT* length, SQLLEN* number) {
-    if (!s->exec.isQuery) {
+    const std::vector<ResultColumn>& columns = ResultColumnsOf(s);
+    if (columns.empty()) {
         if (field == SQL_DESC_COUNT || field == SQL_COLUMN_COUNT) {
             if (number) *number = 0;
             return SQL_SUCCESS;
@@ -455,11 +463,11 @@ SQLRETURN ColAttribute(StmtHandle* s, SQLUSMALLINT col, SQLUSMALLINT field, SQLP
         return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
     }
     if (field == SQL_DESC_COUNT || field == SQL_COLUMN_COUNT) {
-        if (number) *number = (SQLLEN)s->exec.columns.size();
+        if (number) *number = (SQLLEN)columns.size();
         return SQL_SUCCESS;
     }
-    if (col < 1 || col > s->exec.columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
-    const ResultColumn& c = s->exec.columns[col - 1];
+    if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
+    const ResultColumn& c = columns[col - 1];
     std::string out;
     bool isText = false;
     SQLLEN n = 0;
@@ -561,9 +569,12 @@ ODBC_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT h, SQLCHAR* text, SQLINTEGER l
     STMT_ENTRY(h);
     if (!text) return Fail(s->diags, "HY009", "Invalid use of null pointer");
     if (s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state");
+    s->prepared = false;
     s->preparedSql = InputText(text, length);
     try {
-        ParseSql(s->preparedSql);  // syntax errors are reported here already
+        // Syntax and names are reported here already, and a SELECT can be
+        // described before it runs.
+        DescribeSql(s->dbc->db, s->preparedSql, s->preparedColumns);
     } catch (const DriverError& e) {
         return Fail(s->diags, e);
     }
@@ -579,7 +590,7 @@ ODBC_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT h) {
 
 ODBC_EXPORT SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT h, SQLSMALLINT* count) {
     STMT_ENTRY(h);
-    if (count) *count = (SQLSMALLINT)(s->exec.isQuery ? s->exec.columns.size() : 0);
+    if (count) *count = (SQLSMALLINT)ResultColumnsOf(s).size();
     return SQL_SUCCESS;
 }
 
@@ -587,9 +598,10 @@ ODBC_EXPORT SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT h, SQLUSMALLINT col, SQLCH
                                              SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLULEN* size,
                                              SQLSMALLINT* digits, SQLSMALLINT* nullable) {
     STMT_ENTRY(h);
-    if (!s->exec.isQuery) return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
-    if (col < 1 || col > s->exec.columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
-    const ResultColumn& c = s->exec.columns[col - 1];
+    const std::vector<ResultColumn>& columns = ResultColumnsOf(s);
+    if (columns.empty()) return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
+    if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
+    const ResultColumn& c = columns[col - 1];
     if (type) *type = SqlTypeOf(c.type, Odbc3(s));
     if (size) *size = ColumnSizeOf(c);
     if (digits) *digits = c.type == AccessType::Currency ? 4 : 0;

@@ -84,7 +84,7 @@ struct Generator {
             return Kind::Bool;
         case ExprKind::Negate:
             sql += "(-";
-            Emit(*e.args[0]);
+            EmitValue(*e.args[0]);
             sql += ")";
             return Kind::Number;
         case ExprKind::IsNull:
@@ -96,7 +96,7 @@ struct Generator {
             sql += "tx_cat(";
             for (size_t i = 0; i < e.args.size(); ++i) {
                 if (i) sql += ", ";
-                Emit(*e.args[i]);
+                EmitValue(*e.args[i]);
             }
             sql += ")";
             return Kind::Text;
@@ -106,16 +106,16 @@ struct Generator {
             if (left.kind == ExprKind::Concat) {
                 // Matched over the pieces without building the text in SQLite.
                 sql += "tx_likecat(";
-                Emit(*e.args[1]);
+                EmitValue(*e.args[1]);
                 for (const ExprPtr& part : left.args) {
                     sql += ", ";
-                    Emit(*part);
+                    EmitValue(*part);
                 }
             } else {
                 sql += "tx_like(";
-                Emit(*e.args[1]);
+                EmitValue(*e.args[1]);
                 sql += ", ";
-                Emit(left);
+                EmitValue(left);
             }
             sql += "))";
             return Kind::Bool;
@@ -159,13 +159,25 @@ struct Generator {
         }
         if (op == "/") {  // Access divides in floating point
             sql += "CAST(";
-            Emit(*e.args[0]);
+            EmitValue(*e.args[0]);
             sql += " AS REAL) / ";
         } else {
-            Emit(*e.args[0]);
+            EmitValue(*e.args[0]);
             sql += " " + op + " ";
         }
-        Emit(*e.args[1]);
+        EmitValue(*e.args[1]);
+        sql += ")";
+        return Kind::Number;
+    }
+
+    // An operand whose value is used (compared, computed, joined, matched,
+    // sorted or stored): a truth value there is Access's -1 for True.
+    // Conditions themselves (WHERE, AND, OR, NOT) keep SQLite's 1, which
+    // tests the same and leaves SQLite's index use alone.
+    Kind EmitValue(const Expr& e) {
+        if (Probe(e) != Kind::Bool) return Emit(e);
+        sql += "(-";
+        Emit(e);
         sql += ")";
         return Kind::Number;
     }
@@ -186,7 +198,7 @@ struct Generator {
     }
 
     void EmitAs(const Expr& e, bool asDate) {
-        if (!asDate) { Emit(e); return; }
+        if (!asDate) { EmitValue(e); return; }
         sql += "tx_date(";
         Emit(e);
         sql += ")";
@@ -198,19 +210,19 @@ struct Generator {
         const char* numKind = nullptr;
         switch (c.type) {
         case AccessType::Text: case AccessType::Memo:
-            if (k == Kind::Text || k == Kind::Null || k == Kind::Date) { Emit(value); return; }
+            if (k == Kind::Text || k == Kind::Null || k == Kind::Date) { EmitValue(value); return; }
             sql += "tx_text(";
-            Emit(value);
+            EmitValue(value);
             sql += ")";
             return;
         case AccessType::DateTime:
-            if (k == Kind::Date || k == Kind::Null) { Emit(value); return; }
+            if (k == Kind::Date || k == Kind::Null) { EmitValue(value); return; }
             sql += "tx_date(";
-            Emit(value);
+            EmitValue(value);
             sql += ")";
             return;
         case AccessType::Binary:
-            Emit(value);
+            EmitValue(value);
             return;
         case AccessType::Byte: numKind = "B"; break;
         case AccessType::Integer: numKind = "I"; break;
@@ -221,7 +233,7 @@ struct Generator {
         default: numKind = "L";
         }
         sql += "tx_num(";
-        Emit(value);
+        EmitValue(value);
         sql += std::string(", '") + numKind + "')";
     }
 
@@ -252,10 +264,15 @@ struct Generator {
     void Select(const Statement& s, std::vector<ResultColumn>& columns) {
         const TableDef& t = Table(s.table);
         sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
+        // DISTINCT compares text as Access does, without case.
+        auto distinctText = [&](Kind k) {
+            if (s.distinct && k == Kind::Text) sql += " COLLATE TXNOCASE";
+        };
         if (s.star) {
             for (size_t i = 0; i < t.columns.size(); ++i) {
                 if (i) sql += ", ";
                 sql += QuoteName(t.columns[i].name);
+                distinctText(KindOf(t.columns[i].type));
                 ResultColumn r;
                 r.name = t.columns[i].name;
                 r.table = t.name;
@@ -270,8 +287,13 @@ struct Generator {
                 if (i) sql += ", ";
                 const Expr& e = *s.items[i].expr;
                 // A column selected alone keeps its stored value (Yes/No as 0/1).
-                if (e.kind == ExprKind::Column) sql += QuoteName(Column(e.text).name);
-                else Emit(e);
+                if (e.kind == ExprKind::Column) {
+                    const ColumnDef& c = Column(e.text);
+                    sql += QuoteName(c.name);
+                    distinctText(KindOf(c.type));
+                } else {
+                    distinctText(Emit(e));
+                }
                 columns.push_back(Describe(e, s.items[i].alias, e.kind == ExprKind::Column ? 0 : expressions++));
             }
         }
@@ -282,7 +304,7 @@ struct Generator {
         }
         for (size_t i = 0; i < s.orderBy.size(); ++i) {
             sql += i ? ", " : " ORDER BY ";
-            Kind k = Emit(*s.orderBy[i].expr);
+            Kind k = EmitValue(*s.orderBy[i].expr);
             if (k == Kind::Text) sql += " COLLATE TXNOCASE";
             sql += s.orderBy[i].descending ? " DESC" : " ASC";
         }
@@ -417,4 +439,12 @@ void ExecuteSql(Database& d, const std::string& sql, Execution& out) {
     }
     out.rowCount = sqlite3_changes(d.db);
     sqlite3_finalize(st);
+}
+
+void DescribeSql(Database& d, const std::string& sql, std::vector<ResultColumn>& columns) {
+    columns.clear();
+    Statement s = ParseSql(sql);
+    if (s.kind != StatementKind::Select) return;
+    Generator g(d);
+    g.Select(s, columns);
 }

@@ -33,3 +33,8 @@ struct Execution {
 // syntax, 42S02 no table, 42S22 no column, 21S01 value count, and what
 // ThrowSqliteError maps.
 void ExecuteSql(Database& d, const std::string& sql, Execution& out);
+
+// The result columns sql will have, without running it: those of a SELECT,
+// none for any other statement. Throws DriverError as ExecuteSql does for
+// syntax (42000) and names (42S02, 42S22).
+void DescribeSql(Database& d, const std::string& sql, std::vector<ResultColumn>& columns);

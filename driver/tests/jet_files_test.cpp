@@ -57,6 +57,8 @@ TEST_P(JetFiles, ReadWithTheSameSql) {
 }
 
 TEST_P(JetFiles, FirstWriteConvertsTheWholeFileAndKeepsTheOriginal) {
+    // A private file stays private once converted.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     {
         OdbcSession s;
         ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
@@ -71,6 +73,9 @@ TEST_P(JetFiles, FirstWriteConvertsTheWholeFileAndKeepsTheOriginal) {
     EXPECT_EQ(ReadFile(kept), ReadFile(fixture));
     EXPECT_EQ(ReadFile(path).substr(0, 15), "SQLite format 3");
     EXPECT_FALSE(FileExists(path + ".converting"));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     OdbcSession s;
     ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
     Rows expected = kTable1;

@@ -34,13 +34,28 @@ TEST_F(Api, ConnectionStringForms) {
     }
 }
 
-TEST_F(Api, DataSourceNameThroughSqlConnect) {
+TEST_F(Api, DataSourceNamesTheFileForEitherConnect) {
     std::string ini = dir.File("odbc.ini");
     WriteFile(ini, "[snips]\nDriver = Microsoft Access Driver (*.mdb)\nDBQ = " + path + "\n");
     setenv("ODBCINI", ini.c_str(), 1);
-    OdbcSession s;
-    SQLRETURN rc = SQLConnect(s.dbc, (SQLCHAR*)"snips", SQL_NTS, nullptr, 0, nullptr, 0);
-    EXPECT_EQ(rc, SQL_SUCCESS) << Diagnose(SQL_HANDLE_DBC, s.dbc, rc).message;
+    {
+        OdbcSession s;
+        SQLRETURN rc = SQLConnect(s.dbc, (SQLCHAR*)"snips", SQL_NTS, nullptr, 0, nullptr, 0);
+        EXPECT_EQ(rc, SQL_SUCCESS) << Diagnose(SQL_HANDLE_DBC, s.dbc, rc).message;
+    }
+    // SQLDriverConnect reads the data source too; a DBQ given in the string
+    // comes before the data source's.
+    const std::string strings[] = {"DSN=snips", "DSN={snips};", "DSN=snips;DBQ=" + path};
+    for (const std::string& text : strings) {
+        OdbcSession s;
+        Outcome o = s.Connect(text);
+        EXPECT_EQ(o.rc, SQL_SUCCESS) << text << "\n" << o.message;
+    }
+    {
+        OdbcSession s;
+        Outcome o = s.Connect("DSN=snips;DBQ=" + dir.File("other.mdb"));
+        EXPECT_EQ(o.state, "08001") << o.message;
+    }
     unsetenv("ODBCINI");
 }
 
@@ -67,23 +82,28 @@ TEST_F(Api, WindowsPathThroughWineDrives) {
     std::string windows = "Z:" + path;
     for (char& c : windows)
         if (c == '/') c = '\\';
-    const std::string dbqs[] = {windows, "z:" + path, "C:\\SNIPS.MDB", "c:/snips.mdb"};
+    // The program's code page is Windows-1252; Wine keeps names in UTF-8 and
+    // matches them without case, accented letters too.
+    MakeSnippetDatabase(dir.File("caf\xC3\xA9.mdb"));
+    // "." and ".." are resolved on the Windows path, as Windows does, and
+    // never climb above the drive's root.
+    const std::string dbqs[] = {windows, "z:" + path, "C:\\SNIPS.MDB", "c:/snips.mdb", "C:\\caf\xE9.mdb",
+                                "C:\\CAF\xC9.MDB", "C:\\nowhere\\..\\snips.mdb", "C:\\..\\..\\snips.mdb",
+                                "C:\\.\\sub\\.\\..\\snips.mdb"};
     for (const std::string& dbq : dbqs) {
         OdbcSession s;
         Outcome o = s.Connect("DBQ=" + dbq + ";DRIVER={Microsoft Access Driver (*.mdb)}");
         EXPECT_EQ(o.rc, SQL_SUCCESS) << dbq << "\n" << o.message;
     }
-    // The program's code page is Windows-1252; Wine keeps names in UTF-8.
-    MakeSnippetDatabase(dir.File("caf\xC3\xA9.mdb"));
-    {
+    // C:\..\<the folder C: stands for>\snips.mdb is C:\<that name>\snips.mdb,
+    // which does not exist: the drive's root is not left.
+    const std::string outside = "C:\\..\\" + dir.path.substr(dir.path.rfind('/') + 1) + "\\snips.mdb";
+    for (const std::string& dbq : {std::string("Q:\\x.mdb"), outside}) {
         OdbcSession s;
-        Outcome o = s.Connect("DBQ=C:\\caf\xE9.mdb;DRIVER={Microsoft Access Driver (*.mdb)}");
-        EXPECT_EQ(o.rc, SQL_SUCCESS) << o.message;
+        Outcome o = s.Connect("DBQ=" + dbq + ";DRIVER={Microsoft Access Driver (*.mdb)}");
+        EXPECT_EQ(o.state, "08001") << dbq;
+        EXPECT_NE(o.message.find(dbq), std::string::npos) << o.message;
     }
-    OdbcSession s;
-    Outcome o = s.Connect("DBQ=Q:\\x.mdb;DRIVER={Microsoft Access Driver (*.mdb)}");
-    EXPECT_EQ(o.state, "08001");
-    EXPECT_NE(o.message.find("Q:\\x.mdb"), std::string::npos) << o.message;
     unsetenv("WINEPREFIX");
 }
 
@@ -277,6 +297,42 @@ TEST_F(Api, DescribeColGivesAccessTypes) {
     SQLLEN autoUnique = 0;
     SQLColAttribute(s.stmt, 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoUnique);
     EXPECT_EQ(autoUnique, SQL_TRUE);
+}
+
+TEST_F(Api, PreparedStatementIsDescribedBeforeItRuns) {
+    OdbcSession s;
+    ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+    ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES ('prepared')").rc, SQL_SUCCESS);
+    ASSERT_EQ(SQLPrepare(s.stmt, (SQLCHAR*)"SELECT ID, subject FROM Table1", SQL_NTS), SQL_SUCCESS);
+    // Described after SQLPrepare, after SQLExecute, and again once closed.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) {
+            ASSERT_EQ(SQLExecute(s.stmt), SQL_SUCCESS);
+        } else if (round == 2) {
+            ASSERT_EQ(SQLFreeStmt(s.stmt, SQL_CLOSE), SQL_SUCCESS);
+        }
+        SQLSMALLINT count = 0;
+        EXPECT_EQ(SQLNumResultCols(s.stmt, &count), SQL_SUCCESS);
+        EXPECT_EQ(count, 2) << "round " << round;
+        SQLCHAR name[64] = "";
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLRETURN rc = SQLDescribeCol(s.stmt, 2, name, sizeof name, &nameLength, &type, &size, &digits, &nullable);
+        EXPECT_EQ(rc, SQL_SUCCESS) << Diagnose(SQL_HANDLE_STMT, s.stmt, rc).message;
+        EXPECT_STREQ((const char*)name, "subject");
+        EXPECT_EQ(type, SQL_VARCHAR);
+    }
+    ASSERT_EQ(SQLExecute(s.stmt), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(s.stmt), SQL_SUCCESS);
+    SQLFreeStmt(s.stmt, SQL_CLOSE);
+    // A statement without a result has no columns; a missing table is
+    // reported when the statement is prepared.
+    ASSERT_EQ(SQLPrepare(s.stmt, (SQLCHAR*)"DELETE * FROM Table1 WHERE ID= 9", SQL_NTS), SQL_SUCCESS);
+    SQLSMALLINT count = -1;
+    EXPECT_EQ(SQLNumResultCols(s.stmt, &count), SQL_SUCCESS);
+    EXPECT_EQ(count, 0);
+    SQLRETURN rc = SQLPrepare(s.stmt, (SQLCHAR*)"SELECT ID FROM Nowhere", SQL_NTS);
+    EXPECT_EQ(Diagnose(SQL_HANDLE_STMT, s.stmt, rc).state, "42S02");
 }
 
 TEST_F(Api, SearchedChangeOfNoRowDependsOnOdbcVersion) {

@@ -110,6 +110,27 @@ TEST_F(Statements, SearchStatementsFindTheRightRows) {
     for (const SearchCase& c : cases) EXPECT_EQ(Ids(c.sql), c.ids) << c.what << "\n" << c.sql;
 }
 
+TEST_F(Statements, TruthValuesAreAccessTrueWhereUsedAsValues) {
+    // Access's True is -1: a comparison, LIKE or IS NULL that holds equals
+    // TRUE and sorts before one that does not.
+    const SearchCase cases[] = {
+        {"a comparison equals TRUE", "SELECT ID FROM Table1 WHERE (ID = 1) = TRUE", {"1"}},
+        {"IS NULL equals -1", "SELECT ID FROM Table1 WHERE (author IS NULL) = -1", {"5"}},
+        {"LIKE equals TRUE", "SELECT ID FROM Table1 WHERE (subject LIKE '%dialog%') = TRUE ORDER BY ID", {"1", "2"}},
+        {"NOT and AND give -1 too", "SELECT ID FROM Table1 WHERE (NOT ID > 1 AND ID > 0) = TRUE", {"1"}},
+        {"arithmetic on a truth value", "SELECT ID FROM Table1 WHERE (ID = 2) + 1 = 0", {"2"}},
+        {"true sorts before false", "SELECT ID FROM Table1 WHERE ID < 4 ORDER BY (ID = 3), ID", {"3", "1", "2"}},
+    };
+    for (const SearchCase& c : cases) EXPECT_EQ(Ids(c.sql), c.ids) << c.what << "\n" << c.sql;
+}
+
+TEST_F(Statements, DistinctComparesTextWithoutCase) {
+    ASSERT_EQ(db.Exec("INSERT INTO Table1 (author, subject) VALUES ('ANN', 'Dialog HELPER')").rc, SQL_SUCCESS);
+    EXPECT_EQ(db.Query("SELECT DISTINCT author FROM Table1 WHERE author LIKE 'ann'").size(), 1u);
+    EXPECT_EQ(db.Query("SELECT DISTINCT author, subject FROM Table1 WHERE author LIKE 'ann'").size(), 1u);
+    EXPECT_EQ(db.Query("SELECT DISTINCT author & '!' FROM Table1 WHERE author LIKE 'ann'").size(), 1u);
+}
+
 TEST_F(Statements, ListingGivesEveryColumnAsText) {
     Rows rows = db.Query(kSelect + " ORDER BY ID DESC");
     ASSERT_EQ(rows.size(), 7u);

@@ -263,6 +263,13 @@ protected:
   std::string SourceDatabase() override {
     return WindowsPathFromUnix(TALLIX_FIXTURES_DIR "/jet4-sample.mdb");
   }
+  // The fixtures sit beside the project, not in it; a checkout without
+  // them skips, as the driver's own Access file tests do.
+  void SetUp() override {
+    if (GetFileAttributesA(SourceDatabase().c_str()) == INVALID_FILE_ATTRIBUTES)
+      GTEST_SKIP() << "no fixture " << SourceDatabase();
+    OdbcRoundTrip::SetUp();
+  }
 };
 
 TEST_F(OdbcAccessFile, IsReadThenConvertedByItsFirstWrite) {

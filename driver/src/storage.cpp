@@ -182,6 +182,7 @@ void OpenDatabase(Database& d, const std::string& path, const std::string& shown
     if (stat(path.c_str(), &st) != 0)
         throw DriverError("08001", "Could not find file " + Describe(d) + ": " + strerror(errno));
     if (S_ISDIR(st.st_mode)) throw DriverError("08001", "Could not open " + Describe(d) + ": it is a folder");
+    if (!S_ISREG(st.st_mode)) throw DriverError("08001", "Could not open " + Describe(d) + ": it is not a file");
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
     unsigned char header[32] = {};

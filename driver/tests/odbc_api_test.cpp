@@ -121,7 +121,10 @@ TEST_F(Api, FilesThatCannotBeOpenedFailWith08001NamingThem) {
     }
     const std::string foreignBytes = ReadFile(foreignSqlite);
     const std::string missing = dir.File("missing.mdb");
-    for (const std::string& p : {missing, garbage, truncated, foreignSqlite, dir.path}) {
+    // A pipe would block the connection forever on its first read.
+    const std::string pipe = dir.File("pipe.mdb");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& p : {missing, garbage, truncated, foreignSqlite, dir.path, pipe}) {
         OdbcSession s;
         Outcome o = s.ConnectTo(p);
         EXPECT_EQ(o.rc, SQL_ERROR) << p;

@@ -177,26 +177,8 @@ struct RebarFixture : ::testing::Test {
                           WS_EX_CONTROLPARENT);
     ASSERT_NE(rebar, nullptr);
     static char text0[128] = "Database:", text1[128] = "";
-    InsertBand(0, RBBS_NOGRIPPER | RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, text0, 200, 60);
-    InsertBand(1, RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, text1, 100, 8);
-  }
-  void InsertBand(int index, UINT style, char *text, int width, int header) {
-    BandInfo = REBARBANDINFOA{};
-    BandInfo.cbSize = kBandInfoSize;
-    BandInfo.fMask = RBBIM_STYLE | RBBIM_COLORS | RBBIM_TEXT | RBBIM_CHILDSIZE | RBBIM_SIZE |
-                     RBBIM_IDEALSIZE | RBBIM_HEADERSIZE;
-    BandInfo.fStyle = style;
-    BandInfo.clrFore = RGB(0, 0, 0);
-    BandInfo.clrBack = RGB(241, 237, 188);
-    BandInfo.lpText = text;
-    BandInfo.cch = 128;
-    BandInfo.cx = width;
-    BandInfo.cxMinChild = width;
-    BandInfo.cyMinChild = 23;
-    BandInfo.cyMaxChild = 46;
-    BandInfo.cxIdeal = 250;
-    BandInfo.cxHeader = header;
-    SendMessageA(rebar, RB_INSERTBANDA, index, (LPARAM)&BandInfo);
+    InsertProgramBand(rebar, 0, RBBS_NOGRIPPER | RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, text0, 200, 60);
+    InsertProgramBand(rebar, 1, RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, text1, 100, 8);
   }
   REBARBANDINFOA Band(int index) {
     REBARBANDINFOA info = {};

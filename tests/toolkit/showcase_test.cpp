@@ -18,25 +18,6 @@ namespace {
 
 const COLORREF kProgramColour = RGB(241, 237, 188);
 
-void InsertBand(HWND rebar, int index, UINT style, char *text, int width, int header) {
-  BandInfo = REBARBANDINFOA{};
-  BandInfo.cbSize = kBandInfoSize;
-  BandInfo.fMask = RBBIM_STYLE | RBBIM_COLORS | RBBIM_TEXT | RBBIM_CHILDSIZE | RBBIM_SIZE |
-                   RBBIM_IDEALSIZE | RBBIM_HEADERSIZE;
-  BandInfo.fStyle = style;
-  BandInfo.clrFore = RGB(0, 0, 0);
-  BandInfo.clrBack = kProgramColour;
-  BandInfo.lpText = text;
-  BandInfo.cch = 128;
-  BandInfo.cx = width;
-  BandInfo.cxMinChild = width;
-  BandInfo.cyMinChild = 23;
-  BandInfo.cyMaxChild = 46;
-  BandInfo.cxIdeal = 250;
-  BandInfo.cxHeader = header;
-  SendMessageA(rebar, RB_INSERTBANDA, index, (LPARAM)&BandInfo);
-}
-
 void FillList(HWND list) {
   const char *headers[] = {"ID", "Date", "Author", "Subject"};
   const int widths[] = {50, 80, 120, 300};
@@ -100,8 +81,8 @@ TEST(Showcase, MainWindowLayoutFromTheToolkit) {
   SetFormColor(form, kProgramColour);
 
   static char databaseText[128] = "Database:", toolbarText[128] = "";
-  InsertBand(rebar, 0, RBBS_NOGRIPPER | RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, databaseText, 200, 60);
-  InsertBand(rebar, 1, RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, toolbarText, 100, 8);
+  InsertProgramBand(rebar, 0, RBBS_NOGRIPPER | RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, databaseText, 200, 60);
+  InsertProgramBand(rebar, 1, RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, toolbarText, 100, 8);
   SendMessageA(databases, CB_ADDSTRING, 0, (LPARAM)"snippets");
   SendMessageA(databases, CB_SETCURSEL, 0, 0);
   AttachBandChild(rebar, databases, 0);

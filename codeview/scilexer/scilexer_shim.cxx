@@ -5,6 +5,8 @@
 // - SCI_SETLEXER with SCLEX_VB installs Lexilla's BASIC lexer (taken straight
 //   from its lexer module; the DLL holds no lexer catalogue);
 // - SCI_SETSTYLEBITS is accepted and ignored;
+// - SCI_SETKEYWORDS also lists each word ending in a type character without
+//   it, since the lexer looks words up without their type character;
 // - WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH carry the document as text
 //   of the ANSI code page (Scintilla itself reads WM_SETTEXT as bytes, which
 //   on its Unicode window are UTF-16, and so kept only the first character).
@@ -61,6 +63,27 @@ std::string AnsiFromWide(const wchar_t *wide) {
   return bytes;
 }
 
+// Lexilla's BASIC lexer drops a word's type character (% & @ ! # $) before
+// it looks the word up, so a listed "left$" would never match "Left$". Each
+// such word is listed with its bare form too; the cost is that a bare
+// "left" now matches as well.
+std::string KeywordListForLexer(const char *list) {
+  std::string result;
+  const char *p = list ? list : "";
+  while (*p) {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') p++;
+    const char *start = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') p++;
+    if (p == start) break;
+    const std::string word(start, p);
+    if (!result.empty()) result += ' ';
+    result += word;
+    if (word.size() > 1 && std::string("%&@!#$").find(word.back()) != std::string::npos)
+      result += ' ' + word.substr(0, word.size() - 1);
+  }
+  return result;
+}
+
 // The class is registered in its Unicode form, as Scintilla registers it, so
 // that typed characters reach Scintilla as UTF-16. The system therefore hands
 // this procedure the text messages in their W form whether the caller used
@@ -83,6 +106,8 @@ LRESULT CALLBACK ViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
   case SCI_SETSTYLEBITS:
     return 0;
+  case SCI_SETKEYWORDS:
+    return CallScintilla(view, message, wParam, (LPARAM)KeywordListForLexer((const char *)lParam).c_str());
   case WM_SETTEXT: {
     // Null sets the empty text, as for any window.
     const std::string bytes = lParam ? AnsiFromWide((const wchar_t *)lParam) : std::string();

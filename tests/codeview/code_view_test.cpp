@@ -270,6 +270,20 @@ TEST_F(CodeView, LexerTriesTheDialectsListsThenTheSearchWordsInLowerCase) {
   ExpectTokenStyles(view, tokens, sizeof tokens / sizeof tokens[0]);
 }
 
+TEST_F(CodeView, ListedWordsWithATypeCharacterAreKeywords) {
+  ConfigureCodeView(view);
+  const char text[] = "s = Left$(Mid$(t, 2), 1) + Chr$(13) + Str$(n)\r\n";
+  ShowStyledText(view, text);
+  const std::string shown = text;
+  for (const char *word : {"Left$", "Mid$", "Chr$", "Str$"}) {
+    SCOPED_TRACE(word);
+    const size_t at = shown.find(word);
+    EXPECT_EQ(Ask(SCI_GETSTYLEAT, at), SCE_B_KEYWORD);
+    EXPECT_EQ(Ask(SCI_GETSTYLEAT, at + strlen(word) - 1), SCE_B_KEYWORD);
+  }
+  EXPECT_EQ(Ask(SCI_GETSTYLEAT, shown.find("t,")), SCE_B_IDENTIFIER);
+}
+
 TEST_F(CodeView, NothingIsHighlightedBeforeTheFirstSearch) {
   ConfigureCodeView(view);
   ShowStyledText(view, kSnippet);

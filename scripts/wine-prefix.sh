@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Makes the project's Wine prefix once (under a lock, since tests may start
 # together): Courier New is mapped to Liberation Mono so code shows in a
-# fixed-pitch face, as it does on Windows. Windows are left unmanaged: with
-# no window manager on a test display, Wine would otherwise wait two seconds
-# for one whenever a shown window is destroyed.
+# fixed-pitch face, as it does on Windows.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 mkdir -p "$TALLIX_BUILD_DIR"
 exec 9>"$TALLIX_BUILD_DIR/wineprefix.lock"
 flock 9
 # Bump when the prefix's settings below change, so old prefixes are made anew.
-version=3
+version=4
 if [ "$(cat "$WINEPREFIX/.tallix-ready" 2>/dev/null)" != "$version" ]; then
   rm -rf "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 || true
@@ -22,9 +20,6 @@ REGEDIT4
 "Courier New"="Liberation Mono"
 "Arial"="Liberation Sans"
 "Times New Roman"="Liberation Serif"
-
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
 REG
   DISPLAY= wine regedit "$reg" >/dev/null 2>&1
   rm -f "$reg"

@@ -25,6 +25,9 @@ cp -al "$WINEPREFIX/." "$run_prefix/"
 for reg in system.reg user.reg userdef.reg; do
   cp --remove-destination "$WINEPREFIX/$reg" "$run_prefix/$reg"
 done
+# A private display has no window manager: unmanaged windows spare Wine its
+# two-second wait for one whenever a shown window is destroyed.
+printf '\n[Software\\\\Wine\\\\X11 Driver]\n"Managed"="N"\n' >>"$run_prefix/user.reg"
 export WINEPREFIX=$run_prefix
 
 fdfile=$(mktemp)

@@ -22,6 +22,20 @@ std::string connectionString(const std::string &path) {
   return "DBQ=" + path + ";DRIVER={Microsoft Access Driver (*.mdb)}";
 }
 
+// New ODBC 3 environment and connection handles, the connection made to
+// the database at path as the program makes it; returns SQLDriverConnect's
+// result (the handles are set whatever it is).
+SQLRETURN connectTo(const std::string &path, SQLHENV *env, SQLHDBC *dbc) {
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, env);
+  SQLSetEnvAttr(*env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, *env, dbc);
+  const std::string conn = connectionString(path);
+  SQLCHAR out[1024];
+  SQLSMALLINT outLen = 0;
+  return SQLDriverConnect(*dbc, nullptr, (SQLCHAR *)conn.c_str(), SQL_NTS, out, sizeof out,
+                          &outLen, SQL_DRIVER_NOPROMPT);
+}
+
 // The first diagnostic record of a handle: SQLSTATE and message.
 struct Diag {
   std::string state;
@@ -69,15 +83,8 @@ protected:
     ASSERT_FALSE(folder.empty());
     path = folder + "round trip.mdb";
     ASSERT_TRUE(CopyFileA(SourceDatabase().c_str(), path.c_str(), FALSE)) << SourceDatabase();
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)));
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)));
-    std::string conn = connectionString(path);
-    SQLCHAR out[1024];
-    SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR *)conn.c_str(), SQL_NTS, out,
-                                    sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
-    ASSERT_TRUE(SQL_SUCCEEDED(rc)) << firstDiag(SQL_HANDLE_DBC, dbc).message;
+    ASSERT_TRUE(SQL_SUCCEEDED(connectTo(path, &env, &dbc)))
+        << firstDiag(SQL_HANDLE_DBC, dbc).message;
     ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)));
   }
 
@@ -298,15 +305,7 @@ TEST(OdbcConnect, MissingFileFailsWith08001AndCreatesNothing) {
   std::string path = folder + "missing.mdb";
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
-  ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)));
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
-  ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)));
-  std::string conn = connectionString(path);
-  SQLCHAR out[1024];
-  SQLSMALLINT outLen = 0;
-  EXPECT_EQ(SQLDriverConnect(dbc, nullptr, (SQLCHAR *)conn.c_str(), SQL_NTS, out, sizeof out,
-                             &outLen, SQL_DRIVER_NOPROMPT),
-            SQL_ERROR);
+  EXPECT_EQ(connectTo(path, &env, &dbc), SQL_ERROR);
   Diag diag = firstDiag(SQL_HANDLE_DBC, dbc);
   EXPECT_EQ(diag.state, "08001");
   EXPECT_NE(diag.message.find("missing.mdb"), std::string::npos) << diag.message;

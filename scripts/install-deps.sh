@@ -11,8 +11,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils
-  unixodbc unixodbc-dev libsqlite3-dev mdbtools-dev mdbtools
+  wine wine64 fonts-wine xvfb
+  unixodbc unixodbc-dev libsqlite3-dev mdbtools-dev
   g++ googletest libgtest-dev libbenchmark-dev cmake make pkg-config
   fp-utils imagemagick fonts-liberation zip dpkg-dev
 )

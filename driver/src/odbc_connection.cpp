@@ -149,6 +149,36 @@ DiagList *DiagsOf(SQLSMALLINT type, SQLHANDLE h) {
   return nullptr;
 }
 
+// Ends the manual-commit transaction, if one is open, closing every
+// cursor of the connection first (SQL_CB_CLOSE). A transaction that a
+// failure rolled back is never reported committed: what ran after the
+// failure is rolled back with it and a commit fails with 25S03.
+SQLRETURN FinishTransaction(DbcHandle *d, SQLSMALLINT completion) {
+  Database &db = d->db;
+  if (!db.db) return SQL_SUCCESS;
+  const bool open = !sqlite3_get_autocommit(db.db);
+  const bool lost = db.transactionLost || (db.transactionBegun && !open);
+  db.transactionLost = false;
+  if (!open && !lost) return SQL_SUCCESS;
+  for (StmtHandle *s : d->stmts) CloseCursor(s);
+  const char *sql = completion == SQL_ROLLBACK || lost ? "ROLLBACK" : "COMMIT";
+  int rc = open ? sqlite3_exec(db.db, sql, nullptr, nullptr, nullptr) : SQLITE_OK;
+  if (rc != SQLITE_OK) {
+    try {
+      ThrowSqliteError(db, rc);
+    } catch (const DriverError &e) {
+      db.transactionLost = false;  // this error says so already
+      return Fail(d->diags, e);
+    }
+  }
+  db.transactionBegun = false;
+  if (lost && completion != SQL_ROLLBACK)
+    return Fail(d->diags, "25S03",
+                "Transaction is rolled back: a statement of it failed with an error that rolled "
+                "back the whole transaction, so nothing of it was committed");
+  return SQL_SUCCESS;
+}
+
 // Connection attributes: autocommit is real (manual commit through
 // SQLEndTran); timeouts and tracing are accepted and mean nothing for a
 // local file; the rest is HY092.
@@ -158,11 +188,10 @@ SQLRETURN SetConnectAttr(DbcHandle *d, SQLINTEGER attr, SQLPOINTER value) {
   SQLULEN v = (SQLULEN)value;
   switch (attr) {
     case SQL_ATTR_AUTOCOMMIT:
-      if (v == SQL_AUTOCOMMIT_ON && !d->db.autocommit && d->connected && d->db.db &&
-          !sqlite3_get_autocommit(d->db.db)) {
+      if (v == SQL_AUTOCOMMIT_ON && !d->db.autocommit && d->connected) {
         // Switching back on commits what is open, as ODBC prescribes.
-        if (sqlite3_exec(d->db.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-          return Fail(d->diags, "HY000", std::string("Commit failed: ") + sqlite3_errmsg(d->db.db));
+        SQLRETURN rc = FinishTransaction(d, SQL_COMMIT);
+        if (rc != SQL_SUCCESS) return rc;
       }
       d->autocommit = v == SQL_AUTOCOMMIT_ON;
       d->db.autocommit = d->autocommit;
@@ -241,19 +270,7 @@ SQLRETURN EndTran(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT completion) {
   std::lock_guard<std::recursive_mutex> lock(d->mutex);
   ClearDiags(d->diags);
   if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
-  if (!d->db.db || sqlite3_get_autocommit(d->db.db)) return SQL_SUCCESS;
-  // Cursors are closed by either end of a transaction.
-  for (StmtHandle *s : d->stmts) CloseCursor(s);
-  const char *sql = completion == SQL_ROLLBACK ? "ROLLBACK" : "COMMIT";
-  int rc = sqlite3_exec(d->db.db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    try {
-      ThrowSqliteError(d->db, rc);
-    } catch (const DriverError &e) {
-      return Fail(d->diags, e);
-    }
-  }
-  return SQL_SUCCESS;
+  return FinishTransaction(d, completion);
 }
 
 // Record `record` (1-based) of a handle's diagnostics; SQL_NO_DATA past the

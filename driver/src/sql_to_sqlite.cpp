@@ -647,8 +647,11 @@ sqlite3_stmt *Prepare(Database &d, const Generator &g) {
 
 void BeginIfManual(Database &d) {
   if (!d.autocommit && sqlite3_get_autocommit(d.db)) {
+    // One begun before and gone now was rolled back by a failure.
+    if (d.transactionBegun) d.transactionLost = true;
     int rc = sqlite3_exec(d.db, "BEGIN", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) ThrowSqliteError(d, rc);
+    d.transactionBegun = true;
   }
 }
 

@@ -164,53 +164,73 @@ std::string QuoteName(const std::string &name) {
   return out + "\"";
 }
 
-[[noreturn]] void ThrowSqliteError(Database &d, int rc) {
+namespace {
+
+DriverError SqliteErrorOf(Database &d, int rc) {
   std::string message = d.db ? sqlite3_errmsg(d.db) : sqlite3_errstr(rc);
   int primary = rc & 0xFF;
   if (message.size() > 8 && message[0] == '[' && message[6] == ']')
-    throw DriverError(message.substr(1, 5).c_str(), message.substr(8));
+    return DriverError(message.substr(1, 5).c_str(), message.substr(8));
   if (rc == SQLITE_BUSY_SNAPSHOT)
-    throw DriverError("40001", "Another process changed " + Describe(d) +
-                                   " since this transaction began; roll back and try again");
+    return DriverError("40001", "Another process changed " + Describe(d) +
+                                    " since this transaction began; roll back and try again");
   switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      throw DriverError("HYT00", "The database file " + Describe(d) +
-                                     " is in use by another process; timeout expired");
+      return DriverError("HYT00", "The database file " + Describe(d) +
+                                      " is in use by another process; timeout expired");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      throw DriverError("HY000",
-                        "The database file " + Describe(d) + " is damaged (" + message + ")");
+      return DriverError("HY000",
+                         "The database file " + Describe(d) + " is damaged (" + message + ")");
     case SQLITE_FULL:
-      throw DriverError("HY000", "The disk is full; the statement was not carried out");
+      return DriverError("HY000", "The disk is full; the statement was not carried out");
     case SQLITE_READONLY:
-      throw DriverError("HY000", "The database file " + Describe(d) + " is read-only");
+      return DriverError("HY000", "The database file " + Describe(d) + " is read-only");
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-      throw DriverError("HY000", "Input/output error on " + Describe(d) + " (" + message + ")");
+      return DriverError("HY000", "Input/output error on " + Describe(d) + " (" + message + ")");
     case SQLITE_CONSTRAINT: {
       size_t at = message.find("len:");
       if (rc == SQLITE_CONSTRAINT_CHECK && at != std::string::npos)
-        throw DriverError("22001",
-                          "The field '" + message.substr(at + 4) +
-                              "' is too small to accept the amount of data you attempted to add");
+        return DriverError("22001",
+                           "The field '" + message.substr(at + 4) +
+                               "' is too small to accept the amount of data you attempted to add");
       if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         size_t dot = message.rfind('.');
         std::string field = dot == std::string::npos ? message : message.substr(dot + 1);
-        throw DriverError("23000", "The field '" + field + "' cannot contain a Null value");
+        return DriverError("23000", "The field '" + field + "' cannot contain a Null value");
       }
-      throw DriverError("23000",
-                        "The changes were not made because they would create duplicate values in "
-                        "the primary key (" +
-                            message + ")");
+      return DriverError("23000",
+                         "The changes were not made because they would create duplicate values in "
+                         "the primary key (" +
+                             message + ")");
     }
     case SQLITE_TOOBIG:
-      throw DriverError("22001", "A value is too big for the database");
+      return DriverError("22001", "A value is too big for the database");
     case SQLITE_NOMEM:
-      throw DriverError("HY001", "Out of memory");
+      return DriverError("HY001", "Out of memory");
     default:
-      throw DriverError("HY000", message);
+      return DriverError("HY000", message);
   }
+}
+
+}  // namespace
+
+[[noreturn]] void ThrowSqliteError(Database &d, int rc) {
+  DriverError e = SqliteErrorOf(d, rc);
+  // A full disk or an I/O error makes SQLite roll back the whole
+  // transaction, not only the statement: a later commit must not seem to
+  // keep what went before.
+  if (d.transactionBegun && d.db && sqlite3_get_autocommit(d.db)) {
+    d.transactionBegun = false;
+    d.transactionLost = true;
+    throw DriverError(e.sqlstate.c_str(),
+                      std::string(e.what()) +
+                          "; the transaction was rolled back: nothing of it since the last "
+                          "commit is kept");
+  }
+  throw e;
 }
 
 void InitializeSchema(sqlite3 *db) {

@@ -24,6 +24,9 @@ struct Database {
   std::string jetUnconvertible;            // why the Jet file cannot be converted, if so
   long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
   bool autocommit = true;
+  bool transactionBegun = false;           // a manual-commit transaction the driver began is open
+  bool transactionLost = false;            // the engine rolled that one back after an error (see
+                                           // ThrowSqliteError); its end must not claim a commit
   std::map<std::string, TableDef> tables;  // keyed by lower-case name
 };
 
@@ -74,7 +77,9 @@ void LoadCatalog(Database &d);
 
 // Turns an SQLite failure into a DriverError with an ODBC SQLSTATE:
 // our functions' "[SQLSTATE] " messages, busy (HYT00), damaged (HY000),
-// constraint failures (22001, 23000) and the rest (HY000).
+// constraint failures (22001, 23000) and the rest (HY000). When the failure
+// rolled back the manual-commit transaction as a whole (a full disk, an I/O
+// error), the message says so and d.transactionLost is set.
 [[noreturn]] void ThrowSqliteError(Database &d, int rc);
 
 // Runs one row of a prepared INSERT and resets it for the next; on failure

@@ -2,7 +2,9 @@
 // connecting (paths, errors), statement options, chunked SQLGetData,
 // cursor states, descriptions and the ODBC 2 / ODBC 3 differences.
 #include <cstring>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -635,6 +637,74 @@ TEST_F(Api, ManualCommitAndRollback) {
   OdbcSession other;
   ASSERT_EQ(other.ConnectTo(path).rc, SQL_SUCCESS);
   EXPECT_EQ(other.Query("SELECT subject FROM Table1"), Rows{{Cell("kept")}});
+}
+
+// A write error in the middle of a manual-commit transaction (here a file
+// size limit, as a full disk) makes the engine roll the whole transaction
+// back. The application must not be told afterwards that its transaction
+// was committed, nor get only the part after the error committed.
+TEST_F(Api, TransactionRolledBackByAWriteErrorIsNeverReportedCommitted) {
+  struct Case {
+    const char *name;
+    const char *afterError;   // a statement run after the failed one, or nullptr
+    bool switchAutocommitOn;  // ends the transaction that way instead of SQLEndTran
+  };
+  const Case cases[] = {
+      {"commit at once", nullptr, false},
+      {"commit after another statement", "INSERT INTO Table1 (subject) VALUES ('after')", false},
+      {"autocommit switched back on", nullptr, true},
+  };
+  const std::string big =
+      "INSERT INTO Table1 (subject, msgcode) VALUES ('big', '" + std::string(5 << 20, 'x') + "')";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.File(std::string(c.name) + ".mdb");
+    MakeSnippetDatabase(file);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      close(report[0]);
+      std::string line;
+      {
+        OdbcSession s;
+        if (s.ConnectTo(file).rc != SQL_SUCCESS) _exit(2);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+        if (s.Exec("INSERT INTO Table1 (subject) VALUES ('before')").rc != SQL_SUCCESS) _exit(3);
+        Outcome failed = s.Exec(big);
+        line += failed.rc == SQL_ERROR ? "failed" : "rc " + std::to_string(failed.rc);
+        line += failed.message.find("rolled back") != std::string::npos ? ", said rolled back"
+                                                                        : ", said nothing more";
+        if (c.afterError) line += ", after: " + s.Exec(c.afterError).state;
+        SQLRETURN rc;
+        if (c.switchAutocommitOn) {
+          rc = SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+        } else {
+          rc = SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_COMMIT);
+        }
+        line += ", end: " + std::to_string(rc) + " " + Diagnose(SQL_HANDLE_DBC, s.dbc, rc).state;
+        // The connection goes on as usual.
+        line += ", next: " + std::to_string(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_COMMIT));
+      }
+      ssize_t written = write(report[1], line.data(), line.size());
+      _exit(written > 0 ? 0 : 4);
+    }
+    close(report[1]);
+    std::string line;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+      line.append(buffer, (size_t)n);
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(line, std::string("failed, said rolled back") + (c.afterError ? ", after: " : "") +
+                        ", end: " + std::to_string(SQL_ERROR) + " 25S03, next: 0");
+    EXPECT_EQ(SqliteQuery(file, "SELECT subject FROM Table1"), Rows{});
+  }
 }
 
 TEST_F(Api, TwoProcessesWriteTheSameFile) {

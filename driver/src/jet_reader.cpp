@@ -211,6 +211,12 @@ void ImportTable(Database &d, MdbHandle *mdb, MdbCatalogEntry *entry) {
         case AccessType::Text:
         case AccessType::Memo: {
           std::string ansi = Utf8ToCp1252(value.data(), value.size());
+          // A character Windows-1252 has no place for reads as '?'; the
+          // file is then never converted, which would keep the '?'.
+          if (d.jetUnconvertible.empty() && Cp1252ToUtf8(ansi) != value)
+            d.jetUnconvertible = "field '" + c.name + "' of table '" + def.name +
+                                 "' holds characters that Windows-1252, the driver's text, "
+                                 "cannot hold";
           sqlite3_bind_text(st, index, ansi.data(), (int)ansi.size(), SQLITE_TRANSIENT);
           break;
         }

@@ -334,6 +334,35 @@ TEST(ProtectedJetFile, SqlConnectPasswordIsCheckedAsPwdIs) {
   EXPECT_EQ(s.Query("SELECT Data FROM Table1 ORDER BY ID"), (Rows{{"One"}, {"Two"}, {"Three"}}));
 }
 
+// Jet 4 keeps text in Unicode; the driver's format keeps Windows-1252. A
+// file holding a character Windows-1252 has no place for (here a Cyrillic
+// letter in Table1.B) is read with '?' for it, as the program's code page
+// shows it, but a write never converts the file: that would put the '?'
+// into the file for good.
+TEST(JetFileText, BeyondWindows1252IsReadButNeverConvertedAway) {
+  TempDir dir;
+  const std::string path = dir.File("unicode.mdb");
+  std::string bytes = ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet4-sample.mdb");
+  const std::string stored("h\0i\0j\0k\0l\0m\0n\0o\0p\0", 18);  // "hijklmnop", UTF-16
+  const size_t at = bytes.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 2, "\x16\x04", 2);  // U+0416 for the "h"
+  WriteFile(path, bytes);
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+  EXPECT_EQ(s.Query("SELECT B FROM Table1 WHERE A = 'abcdefg'"), Rows{{Cell("?ijklmnop")}});
+  for (const char *write :
+       {"UPDATE Table1 SET C = 9 WHERE A = 'a'", "INSERT INTO Table3 (a, b) VALUES (1, 'x')"}) {
+    Outcome o = s.Exec(write);
+    EXPECT_EQ(o.rc, SQL_ERROR) << write;
+    EXPECT_EQ(o.state, "HY000") << write;
+    EXPECT_NE(o.message.find("'B' of table 'Table1'"), std::string::npos) << o.message;
+  }
+  s.Disconnect();
+  EXPECT_EQ(ReadFile(path), bytes);
+  EXPECT_FALSE(FileExists(path + ".access-original"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, JetFiles,
                          ::testing::Values("jet3-sample.mdb", "jet4-sample.mdb"),
                          [](const auto &info) { return std::string(info.param).substr(0, 4); });

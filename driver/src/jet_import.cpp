@@ -260,6 +260,14 @@ void ConvertJetFile(Database &d) {
       if (!S_ISREG(tst.st_mode) || unlink(temp.c_str()) != 0)
         throw DriverError("HY000", "cannot remove '" + temp + "'");
     }
+    {
+      // Made private before SQLite writes into it: made by SQLite, it would
+      // be readable to others (as the umask allows) until the chmod below.
+      Fd made{open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+      if (made.fd < 0)
+        throw DriverError("HY000", "cannot create '" + temp + "': " + strerror(errno));
+      madeTemp = true;
+    }
     sqlite3_stmt *vacuum = nullptr;
     int rc = sqlite3_prepare_v2(d.db, "VACUUM INTO ?1", -1, &vacuum, nullptr);
     if (rc == SQLITE_OK) {

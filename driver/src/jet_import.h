@@ -18,11 +18,11 @@ void ImportJetFile(Database &d, const std::string &password);
 // Turns the Jet file at d.path into a file of the driver's format holding
 // the imported contents: the original is kept beside it as
 // "<name>.access-original" (or ".access-original-N" when that exists), the
-// new file is written under "<name>.converting" in the same folder with the
-// original's permissions and renamed over the original; d is then reopened
-// on it. On any failure the original stays as it was and DriverError HY000
-// explains. Safe against a second process converting the same file at the
-// same time.
+// new file is written under "<name>.converting" in the same folder (open to
+// its owner alone until then), given the original's permissions and renamed
+// over the original; d is then reopened on it. On any failure the original
+// stays as it was and DriverError HY000 explains. Safe against a second
+// process converting the same file at the same time.
 void ConvertJetFile(Database &d);
 
 #endif

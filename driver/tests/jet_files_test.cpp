@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -96,6 +97,58 @@ TEST_P(JetFiles, FirstWriteConvertsTheWholeFileAndKeepsTheOriginal) {
   ASSERT_EQ(s.Exec("SELECT name, data FROM Table4").rc, SQL_SUCCESS);
   // Text limits came along: B is Text (100).
   EXPECT_EQ(s.Exec("UPDATE Table1 SET B = '" + std::string(101, 'x') + "'").state, "22001");
+}
+
+// SQLite's default file layer, wrapped to note the permissions every
+// "<name>.converting" file has the moment SQLite opens it.
+struct ConvertingFileWatch {
+  static inline sqlite3_vfs *real = nullptr;
+  static inline std::vector<mode_t> modes;
+  sqlite3_vfs vfs;
+
+  static int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *out) {
+    int rc = real->xOpen(real, name, file, flags, out);
+    struct stat st;
+    const std::string path = name ? name : "";
+    const std::string suffix = ".converting";
+    if (path.size() > suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        stat(name, &st) == 0)
+      modes.push_back(st.st_mode & 07777);
+    return rc;
+  }
+  ConvertingFileWatch() {
+    real = sqlite3_vfs_find(nullptr);
+    modes.clear();
+    vfs = *real;
+    vfs.zName = "converting-file-watch";
+    vfs.pNext = nullptr;
+    vfs.xOpen = Open;
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  ~ConvertingFileWatch() { sqlite3_vfs_unregister(&vfs); }
+};
+
+// The converted file is written under a name others could open: for a
+// private file, it is private from the moment it exists, whatever the
+// user's umask lets files be made with.
+TEST_P(JetFiles, ConvertedFileIsPrivateWhileItIsWritten) {
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  struct RestoreUmask {
+    mode_t before;
+    ~RestoreUmask() { umask(before); }
+  } restore{umask(022)};
+  {
+    ConvertingFileWatch watch;
+    OdbcSession s;
+    ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+    ASSERT_EQ(s.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'x')").rc, SQL_SUCCESS);
+    ASSERT_FALSE(ConvertingFileWatch::modes.empty()) << "the converted file was never seen";
+    for (mode_t mode : ConvertingFileWatch::modes) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_P(JetFiles, TwoConnectionsWriteOneConvertsTheOtherFollows) {

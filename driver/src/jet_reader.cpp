@@ -168,8 +168,11 @@ void ImportTable(Database &d, MdbHandle *mdb, MdbCatalogEntry *entry) {
   CreateTable(d, def, "");
   const TableDef *created = FindTable(d, def.name);
 
-  // Memo text arrives as UTF-8 of up to this many bytes.
-  const size_t bindSize = hasMemo ? (1u << 20) : 4096;
+  // Memo text is read as UTF-8 of up to limit bytes. libmdb cuts a longer
+  // value short without a word, maybe a character or so before its buffer
+  // ends: the buffer has room beyond the limit, and a value reaching into it
+  // is one that cannot be read whole.
+  const size_t limit = hasMemo ? (1u << 20) : 4096, bindSize = limit + 8;
   mdb_set_bind_size(mdb, bindSize);
   std::vector<std::vector<char>> buffers(table->num_cols);
   std::vector<int> lengths(table->num_cols, 0);
@@ -193,7 +196,7 @@ void ImportTable(Database &d, MdbHandle *mdb, MdbCatalogEntry *entry) {
       ++index;
       const char *text = buffers[i].data();
       size_t length = lengths[i] > 0 ? (size_t)lengths[i] : strlen(text);
-      if (length >= bindSize)
+      if (length > limit)
         throw DriverError("08001", "A value in '" + def.name + "." + c.name + "' of " + Quoted(d) +
                                        " is longer than the driver can read");
       // libmdb hands out NULL and empty text alike; Access keeps

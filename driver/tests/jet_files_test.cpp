@@ -416,6 +416,64 @@ TEST(JetFileText, BeyondWindows1252IsReadButNeverConvertedAway) {
   EXPECT_FALSE(FileExists(path + ".access-original"));
 }
 
+// The Jet 4 sample with Table1.B made a Memo field whose value in the row
+// "abcdefg" is `chars` letters (a, b, ... z, a, ...) of UTF-16 text, kept as
+// Access keeps a long memo: on pages added at the end, one row each, every
+// row naming the next.
+std::string SampleWithLongMemo(size_t chars) {
+  std::string bytes = ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet4-sample.mdb");
+  const size_t kPage = 4096, kTypeOfB = 0x18070;  // B's entry in Table1's definition
+  EXPECT_EQ(bytes[kTypeOfB], '\x0A') << "B is no longer where it was";
+  bytes[kTypeOfB] = '\x0C';  // Memo instead of Text
+  const size_t at = bytes.find(std::string("h\0i\0j\0k\0l\0m\0n\0o\0p\0", 18));
+  EXPECT_NE(at, std::string::npos);
+  auto put32 = [](std::string &to, size_t where, size_t value) {
+    for (int i = 0; i < 4; ++i) to[where + (size_t)i] = (char)(value >> (8 * i));
+  };
+  const size_t first = bytes.size() / kPage, perPage = (kPage - 20) / 2;
+  const size_t pages = (chars + perPage - 1) / perPage;
+  put32(bytes, at, chars * 2);       // its length, on pages of its own
+  put32(bytes, at + 4, first << 8);  // page and row where it starts
+  put32(bytes, at + 8, 0);
+  for (size_t k = 0, done = 0; k < pages; ++k) {
+    const size_t n = std::min(perPage, chars - done), start = kPage - 4 - 2 * n;
+    std::string page(kPage, '\0');
+    page[0] = page[1] = 1;  // a data page with one row, from start to the end
+    page[12] = 1;
+    page[14] = (char)(start & 0xFF);
+    page[15] = (char)(start >> 8);
+    put32(page, start, k + 1 < pages ? (first + k + 1) << 8 : 0);
+    for (size_t i = 0; i < n; ++i) page[start + 4 + 2 * i] = (char)('a' + (done + i) % 26);
+    done += n;
+    bytes += page;
+  }
+  return bytes;
+}
+
+// libmdb cuts a value longer than its buffer short without a word; the
+// driver reads a memo of an Access file up to 1 MiB (as UTF-8) and refuses
+// the file rather than read a longer one cut.
+TEST(JetFileMemo, LongerThanTheDriverReadsFailsToConnectInsteadOfBeingCut) {
+  TempDir dir;
+  const std::string path = dir.File("memo.mdb");
+  for (size_t chars : {(size_t)1 << 20, ((size_t)1 << 20) + 1}) {
+    SCOPED_TRACE(chars);
+    WriteFile(path, SampleWithLongMemo(chars));
+    OdbcSession s;
+    Outcome o = s.ConnectTo(path);
+    if (chars <= (size_t)1 << 20) {
+      ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+      std::string expected(chars, ' ');
+      for (size_t i = 0; i < chars; ++i) expected[i] = (char)('a' + i % 26);
+      EXPECT_TRUE(s.Query("SELECT B FROM Table1 WHERE A = 'abcdefg'") == Rows{{Cell(expected)}});
+    } else {
+      EXPECT_EQ(o.rc, SQL_ERROR);
+      EXPECT_EQ(o.state, "08001");
+      EXPECT_NE(o.message.find("'Table1.B' of '" + path + "'"), std::string::npos) << o.message;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, JetFiles,
                          ::testing::Values("jet3-sample.mdb", "jet4-sample.mdb"),
                          [](const auto &info) { return std::string(info.param).substr(0, 4); });

@@ -287,8 +287,19 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     throw DriverError("08001", "Could not open " + Describe(d) + ": it is a folder");
   if (!S_ISREG(st.st_mode))
     throw DriverError("08001", "Could not open " + Describe(d) + ": it is not a file");
+  // A symbolic link is followed here, once: SQLite's file layer refuses to
+  // open a link it has not resolved itself, and a conversion must replace
+  // the file the link names, never the link.
+  struct stat link;
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char *real = realpath(path.c_str(), nullptr);
+    if (!real)
+      throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
+    d.path = real;
+    free(real);
+  }
   unsigned char header[32] = {};
-  int got = ReadFileHead(path, header, sizeof header);
+  int got = ReadFileHead(d.path, header, sizeof header);
   if (got < 0)
     throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
   FileKind kind = FileKind::Other;
@@ -303,7 +314,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
         "08001",
         "Could not open " + Describe(d) +
             ": not a database file this driver can read (unrecognised format or damaged header)");
-  d.readOnly = !MayChange(path);
+  d.readOnly = !MayChange(d.path);
   if (kind == FileKind::Jet) {
     ImportJetFile(d, password);
     return;
@@ -317,13 +328,13 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     // reader that may not write must not create one (nor the -shm): it
     // reads the file as it stands, without locks.
     struct stat wal;
-    bool writerThere = stat((path + "-wal").c_str(), &wal) == 0;
-    std::string uri = "file:" + UriPath(path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
+    bool writerThere = stat((d.path + "-wal").c_str(), &wal) == 0;
+    std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
     rc = sqlite3_open_v2(uri.c_str(), &d.db,
                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                          SharedMapVfsName());
   } else {
-    rc = sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    rc = sqlite3_open_v2(d.path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                          SharedMapVfsName());
   }
   try {

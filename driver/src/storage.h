@@ -16,7 +16,7 @@ constexpr int kTallixApplicationId = 0x54784462;  // "TxDb"
 
 struct Database {
   sqlite3 *db = nullptr;
-  std::string path;                        // the file on disk
+  std::string path;                        // the file on disk, a symbolic link followed
   std::string shownPath;                   // the path as the caller wrote it, for messages
   bool jetSource = false;                  // db is an in-memory copy of a Jet file
   bool jetTrial = false;                   // a write is being tried on that copy
@@ -39,7 +39,7 @@ struct Database {
 // locks as it stands unless a writer's "-wal" file is there, then through
 // the writer's files. Throws DriverError 08001 naming shownPath when the
 // file is missing, unreadable, of another format or damaged, or empty and
-// read-only.
+// read-only. A symbolic link is followed to the file it names (d.path).
 void OpenDatabase(Database &d, const std::string &path, const std::string &shownPath,
                   const std::string &password = "");
 

@@ -132,6 +132,28 @@ struct ConvertingFileWatch {
 // The converted file is written under a name others could open: for a
 // private file, it is private from the moment it exists, whatever the
 // user's umask lets files be made with.
+// Converted through a link, the file the link names is converted and its
+// original kept beside it; the link stays a link to the converted file.
+TEST_P(JetFiles, ConversionThroughALinkConvertsTheFileItNames) {
+  std::string link = dir.File("linked.mdb");
+  ASSERT_EQ(symlink("access.mdb", link.c_str()), 0);
+  {
+    OdbcSession s;
+    ASSERT_EQ(s.ConnectTo(link).rc, SQL_SUCCESS);
+    Outcome o = s.Exec("INSERT INTO Table1 (A) VALUES ('via link')");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(path).substr(0, 15), "SQLite format 3");
+  EXPECT_EQ(ReadFile(path + ".access-original"), ReadFile(fixture));
+  EXPECT_FALSE(FileExists(link + ".access-original"));
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1 WHERE A = 'via link'"), Rows{{Cell("1")}});
+}
+
 TEST_P(JetFiles, ConvertedFileIsPrivateWhileItIsWritten) {
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   struct RestoreUmask {

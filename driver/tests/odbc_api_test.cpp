@@ -116,6 +116,40 @@ TEST_F(Api, WindowsPathThroughWineDrives) {
   unsetenv("WINEPREFIX");
 }
 
+// A file kept elsewhere and linked into place (a synced folder, another
+// disk) is the file itself: read and written through the link, which stays
+// a link; a link to nothing is a missing file.
+TEST_F(Api, SymbolicLinksAreFollowedToTheFile) {
+  mkdir(dir.File("elsewhere").c_str(), 0755);
+  std::string target = dir.File("elsewhere/real.mdb");
+  ASSERT_EQ(rename(path.c_str(), target.c_str()), 0);
+  ASSERT_EQ(symlink(target.c_str(), dir.File("absolute.mdb").c_str()), 0);
+  ASSERT_EQ(symlink("elsewhere/real.mdb", dir.File("relative.mdb").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("relative.mdb").c_str(), dir.File("chain.mdb").c_str()), 0);
+  const char *links[] = {"absolute.mdb", "relative.mdb", "chain.mdb"};
+  for (const char *name : links) {
+    OdbcSession s;
+    Outcome o = s.ConnectTo(dir.File(name));
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << name << "\n" << o.message;
+    o = s.Exec(std::string("INSERT INTO Table1 (subject) VALUES ('through ") + name + "')");
+    EXPECT_EQ(o.rc, SQL_SUCCESS) << name << "\n" << o.message;
+    struct stat st;
+    ASSERT_EQ(lstat(dir.File(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+  }
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(target).rc, SQL_SUCCESS);
+  EXPECT_EQ(s.Query("SELECT subject FROM Table1 WHERE subject LIKE 'through %' ORDER BY ID"),
+            (Rows{{Cell("through absolute.mdb")},
+                  {Cell("through relative.mdb")},
+                  {Cell("through chain.mdb")}}));
+  s.Disconnect();
+  ASSERT_EQ(symlink(dir.File("gone.mdb").c_str(), dir.File("dangling.mdb").c_str()), 0);
+  Outcome o = s.ConnectTo(dir.File("dangling.mdb"));
+  EXPECT_EQ(o.state, "08001");
+  EXPECT_NE(o.message.find("dangling.mdb"), std::string::npos) << o.message;
+}
+
 TEST_F(Api, FilesThatCannotBeOpenedFailWith08001NamingThem) {
   std::string garbage = dir.File("garbage.mdb");
   WriteFile(garbage, std::string(4096, 'x'));

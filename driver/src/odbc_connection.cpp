@@ -172,6 +172,14 @@ SQLRETURN FinishTransaction(DbcHandle *d, SQLSMALLINT completion) {
     }
   }
   db.transactionBegun = false;
+  // A table made or dropped in what was rolled back is gone or back again.
+  if (completion == SQL_ROLLBACK || lost) {
+    try {
+      if (!db.jetSource) LoadCatalog(db);
+    } catch (const DriverError &e) {
+      return Fail(d->diags, e);
+    }
+  }
   if (lost && completion != SQL_ROLLBACK)
     return Fail(d->diags, "25S03",
                 "Transaction is rolled back: a statement of it failed with an error that rolled "

@@ -673,6 +673,27 @@ TEST_F(Api, ManualCommitAndRollback) {
   EXPECT_EQ(other.Query("SELECT subject FROM Table1"), Rows{{Cell("kept")}});
 }
 
+// The tables a rolled-back transaction made or dropped are as they were:
+// a table made and rolled back may be made again, one dropped and rolled
+// back is there to read.
+TEST_F(Api, RollbackTakesBackTablesMadeOrDropped) {
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+  ASSERT_EQ(SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0),
+            SQL_SUCCESS);
+  ASSERT_EQ(s.Exec("CREATE TABLE Notes (ID COUNTER, body MEMO)").rc, SQL_SUCCESS);
+  ASSERT_EQ(s.Exec("DROP TABLE Table1").rc, SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK), SQL_SUCCESS);
+  EXPECT_EQ(s.Exec("SELECT body FROM Notes").state, "42S02");
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("0")}});
+  Outcome o = s.Exec("CREATE TABLE Notes (ID COUNTER, body MEMO)");
+  EXPECT_EQ(o.rc, SQL_SUCCESS) << o.message;
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_COMMIT), SQL_SUCCESS);
+  OdbcSession other;
+  ASSERT_EQ(other.ConnectTo(path).rc, SQL_SUCCESS);
+  EXPECT_EQ(other.Query("SELECT COUNT(*) FROM Notes"), Rows{{Cell("0")}});
+}
+
 // A write error in the middle of a manual-commit transaction (here a file
 // size limit, as a full disk) makes the engine roll the whole transaction
 // back. The application must not be told afterwards that its transaction

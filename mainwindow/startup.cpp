@@ -59,10 +59,14 @@ static void CreateMainControls() {
                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | RBS_BANDBORDERS | CCS_TOP,
                          WS_EX_CONTROLPARENT);
   hDatabaseCombo = CreateComboBox(hRebar, IDC_DATABASE_COMBO, 48, 4, 48, 205, comboStyle, 0);
-  hSearchBox = CreateMultiLineEdit(
-      "", hMainForm, IDC_SEARCH_BOX, 258, 35, 152, 20,
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-      WS_EX_CLIENTEDGE);
+  // Multi-line only so that it keeps Enter, which starts the search
+  // (SearchEditChanged sees a second line). ES_AUTOHSCROLL: a text wider
+  // than the box scrolls instead of wrapping, as a wrapped second line
+  // would start a search at every key.
+  hSearchBox = CreateMultiLineEdit("", hMainForm, IDC_SEARCH_BOX, 258, 35, 152, 20,
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE |
+                                       ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
+                                   WS_EX_CLIENTEDGE);
   hMatchModeCombo = CreateComboBox(hMainForm, IDC_MATCH_MODE_COMBO, 4, 34, 110, 155, comboStyle, 0);
   hSearchFieldCombo =
       CreateComboBox(hMainForm, IDC_SEARCH_FIELD_COMBO, 138, 34, 110, 115, comboStyle, 0);

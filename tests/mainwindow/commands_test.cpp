@@ -52,6 +52,30 @@ TEST_F(MainWindowTest, TypingWordsAndEnterSearchesAtOnceAndHighlightsEachPiece) 
   EXPECT_EQ(CodeText(), "Sub SortList\r\n");
 }
 
+// Only Enter starts a search: a text longer than the box scrolls in it
+// (it used to wrap, and the second line of the wrap ran a search on every
+// key and put the caret back at the start).
+TEST_F(MainWindowTest, TypingPastTheSearchBoxsWidthWaitsForEnter) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "print a dialog button in a window", "x");
+  InsertStoredSnippet(a, "print only", "y");
+  WriteSettingsFor({a});
+  Start();
+  SendMessageA(hMatchModeCombo, CB_SETCURSEL, 0, 0);  // Find all words
+  const std::string text = "print,dialog,button,window,print,dialog,button,window";
+  TypeText(hSearchBox, text);
+  EXPECT_EQ(GetText(hSearchBox), text);
+  EXPECT_EQ(SearchResultsShown, 0);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"print only", "print a dialog button in a window"}));
+  DWORD caret = 0;
+  SendMessageA(hSearchBox, EM_GETSEL, (WPARAM)&caret, 0);
+  EXPECT_EQ(caret, text.size());
+  TypeText(hSearchBox, "\r");
+  EXPECT_EQ(GetText(hSearchBox), text);
+  EXPECT_EQ(SearchResultsShown, 1);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"print a dialog button in a window"}));
+}
+
 TEST_F(MainWindowTest, ASearchOfBlanksChangesNothing) {
   WriteSettingsFor({NewDatabase("alpha", 3)});
   Start();

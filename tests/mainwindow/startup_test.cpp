@@ -46,7 +46,8 @@ TEST_F(MainWindowTest, BuildsEveryControlAsTheTableGivesIt) {
        WS_CHILD | WS_VISIBLE | WS_TABSTOP | RBS_BANDBORDERS | CCS_TOP, WS_EX_CONTROLPARENT},
       {hDatabaseCombo, "ComboBox", 7, hRebar, combo, 0},
       {hSearchBox, "Edit", 15, hMainForm,
-       WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+       WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+           ES_WANTRETURN,
        WS_EX_CLIENTEDGE},
       {hMatchModeCombo, "ComboBox", 12, hMainForm, combo, 0},
       {hSearchFieldCombo, "ComboBox", 13, hMainForm, combo, 0},

@@ -1,4 +1,5 @@
 #include "store/search_statement.h"
+#include "store/snippet_body.h"
 #include "store/sql_text.h"
 
 #include "toolkit/helpers.h"
@@ -45,9 +46,18 @@ struct Word {
   bool excluded;
 };
 
+// A body is stored with every apostrophe as the character 180
+// (EncodeSnippetCode), so it is searched for in that form: a word such as
+// can't would otherwise never be found in the code that shows it.
+static std::string AsStoredIn(const std::string &column, std::string text) {
+  if (column == "msgcode") EncodeSnippetCode(text);
+  return text;
+}
+
 static std::string Condition(const std::string &column, const Word &word) {
   return PaddedColumn(column) + (word.excluded ? " NOT LIKE " : " LIKE ") +
-         SqlTextLiteral("%" + std::string(wordDelimiters) + word.text + wordDelimiters + "%");
+         SqlTextLiteral(AsStoredIn(column, "%" + std::string(wordDelimiters) + word.text +
+                                               wordDelimiters + "%"));
 }
 
 // One column's conditions: the first word, then each further word after the
@@ -95,10 +105,10 @@ std::string BuildSearchStatement(const std::string &mode, const std::string &fie
 
   std::string statement = SnippetSelect + std::string("Table1 WHERE ");
   if (mode == "Find exact match") {
-    std::string literal = SqlTextLiteral("%" + TrimText(text) + "%");
     for (size_t i = 0; i < columns.size(); i++) {
       if (i > 0) statement += " OR ";
-      statement += columns[i] + " LIKE " + literal;
+      statement +=
+          columns[i] + " LIKE " + SqlTextLiteral(AsStoredIn(columns[i], "%" + TrimText(text) + "%"));
     }
     statement += " ORDER BY ID";
   } else {

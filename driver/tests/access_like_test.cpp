@@ -91,7 +91,7 @@ TEST(AccessLike, DelimiterClasses) {
       {" dialog\r\n", "dialog", true},
       {" dialog*", "dialog", false},  // a star does not close a word
       {" dialog%", "dialog", true},   // the star became a percent sign
-      {" don't ", "don't", true},
+      {" don\xB4t ", "don't", true},  // a body keeps its apostrophes as the character 180
       {" list box view ", "list*view", true},
       {" grid ", ",", false},
       {" a,,b ", ",", true},  // an empty word (the search ","): two delimiters in a row

@@ -22,6 +22,9 @@ class SearchDatabaseTest : public ::testing::Test {
         "(#01/02/09 08:00:00#, 'Anne', 'Don''t panic', 'dialogs\n')",
         "(#01/02/09 08:00:00#, NULL, NULL, 'helper\ncall dialog(1)')",
         "(#03/04/10 10:00:00#, 'cy', 'Tabs', 'End Function\nvalue\tx\n')",
+        // A body as the program stores it: each apostrophe as the character 180.
+        "(#03/04/10 10:00:00#, 'dee', 'Port check', 'Rem we can\xB4t open the port, don\xB4t "
+        "wait\n')",
     };
     for (const char *row : rows)
       ASSERT_EQ(ExecSQL(std::string("INSERT INTO Table1 (date_recvd, author, subject, msgcode) "
@@ -64,7 +67,7 @@ TEST_F(SearchDatabaseTest, FindsWordsAnywhereInTheirField) {
       {"Find all words", "Subject only", "don't", "3"},             // an apostrophe
       {"Find any words", "Entire message", "grid,anne", "3,2"},     // newest first
       {"Find all words", "Entire message", "dialog,-helper", "2"},  // "helper" ends a line in 4
-      {"Find all words", "Entire message", "-dialog", "5,4,3,2,1"},
+      {"Find all words", "Entire message", "-dialog", "6,5,4,3,2,1"},
       {"Find all words", "Body only", "function", "5"},  // at a line's end, before LF
       {"Find all words", "Body only", "value", "5"},     // before a tab
       {"Find exact match", "Entire message", "list view", "2"},
@@ -74,6 +77,10 @@ TEST_F(SearchDatabaseTest, FindsWordsAnywhereInTheirField) {
       {"Find all words", "Date only", "14:03:09", "2,1"},
       {"Find all words", "Date only", "2008*", "2,1"},
       {"Find all words", "Subject only", "nowhere", ""},
+      {"Find all words", "Body only", "can't", "6"},  // stored as can´t
+      {"Find exact match", "Body only", "Can't open the port", "6"},
+      {"Find exact match", "Entire message", "don't", "3,6"},  // subject as typed, body stored
+      {"Find any words", "Entire message", "don't", "6,3"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(Found(c.mode, c.field, c.text), c.ids)

@@ -77,6 +77,15 @@ TEST(BuildSearchStatement, WorkedExamplesAndEdgeCases) {
        Select + "(' ' & author & ' ') LIKE '%" + P("don''t") + "%' ORDER BY ID DESC"},
       {"apostrophe doubled in a phrase", "Find exact match", "Author only", "o'brien",
        Select + "author LIKE '%o''brien%' ORDER BY ID"},
+      // Bodies keep each apostrophe as the character 180; the other fields as typed.
+      {"apostrophe in a body word as it is stored", "Find all words", "Entire message", "can't",
+       Select + Like("subject", "can''t") + " OR " + Like("msgcode", "can\xB4t") + " OR " +
+           Like("author", "can''t") + " ORDER BY ID DESC"},
+      {"apostrophe in a body phrase as it is stored", "Find exact match", "Entire message",
+       "o'brien",
+       Select +
+           "subject LIKE '%o''brien%' OR msgcode LIKE '%o\xB4" "brien%' OR author LIKE '%o''brien%'"
+           " ORDER BY ID"},
       {"blanks around a word are not part of it", "Find all words", "Body only", "foo , bar",
        Select + Like("msgcode", "foo") + " AND " + Like("msgcode", "bar") + " ORDER BY ID DESC"},
       {"blanks inside a word stay", "Find all words", "Body only", " open file",

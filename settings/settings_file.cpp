@@ -3,6 +3,7 @@
 #include "data/result_grid.h"
 #include "toolkit/program_windows.h"
 #include "toolkit/helpers.h"
+#include "toolkit/splitter.h"
 
 #include <commctrl.h>
 // The component's own header, for the live zoom: the code view's folder
@@ -97,8 +98,14 @@ void PutSettingsToIni(const std::string &file) {
     s.height = r.bottom - r.top;
   }
   int zoom = hCodeView ? (int)SendMessageA(hCodeView, SCI_GETZOOM, 0, 0) : s.zoom;
+  // The share the splitter keeps is what start-up gives it back, so the
+  // panes stay put over any number of restarts. The panes' client heights
+  // would not do: the borders and the code view's scroll bar count against
+  // the code view, and the share crept up at every close.
   int splitter = s.SplitterH;
-  if (hResultsList && hCodeView) {
+  if (const SplitterState *state = GetSplitterState(hSplitter)) {
+    splitter = state->Percent;
+  } else if (hResultsList && hCodeView) {
     int list = ClientHeight(hResultsList), code = ClientHeight(hCodeView);
     splitter = list + code == 0 ? 0 : 100 * list / (list + code);
   }

@@ -385,6 +385,41 @@ TEST_F(MainWindowTest, ClosingWhileMinimizedKeepsTheLastNormalPlacementForTheNex
   EXPECT_EQ(IniSettings.maximized, 0);
 }
 
+// The panes' share goes back as it came: closing and starting again, over
+// and over, leaves the splitter where the user put it (the code view's
+// scroll bar and the panes' borders used to count against the code view,
+// so the share crept up at every close). A drag is kept the same way.
+TEST_F(MainWindowTest, TheSplitterStaysWhereItWasOverRestarts) {
+  std::string db = NewDatabase("snippets", 30);
+  for (int share : {50, 27, 73}) {
+    WriteSettings("[SCREEN]\r\nleft=100\r\ntop=50\r\nright=700\r\nbottom=500\r\nSplitterH=" +
+                  std::to_string(share) + "\r\n[DATABASE]\r\nDB#0name=" + db +
+                  "\r\nDB#0checked=1\r\n");
+    for (int start = 1; start <= 3; start++) {
+      Start();
+      CloseMainWindow();
+      FreeResultGrid();
+      EXPECT_EQ(GetIniInt(IniFile, "SCREEN", "SplitterH", -1), share)
+          << "stored " << share << ", after start " << start;
+    }
+  }
+  Start();
+  RECT client;
+  GetClientRect(hSplitter, &client);
+  // The user drags the bar to a third of the way down.
+  const int y = client.bottom / 3;
+  SendMessageA(hSplitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, y));
+  SendMessageA(hSplitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, y));
+  SendMessageA(hSplitter, WM_LBUTTONUP, 0, MAKELPARAM(10, y));
+  const int dragged = y * 100 / client.bottom;
+  CloseMainWindow();
+  FreeResultGrid();
+  EXPECT_EQ(GetIniInt(IniFile, "SCREEN", "SplitterH", -1), dragged);
+  Start();
+  CloseMainWindow();
+  EXPECT_EQ(GetIniInt(IniFile, "SCREEN", "SplitterH", -1), dragged);
+}
+
 TEST_F(MainWindowTest, MaximizeThenRestoreKeepsTheNormalPlacement) {
   WriteSettingsFor({NewDatabase("snippets", 1)});
   Start();

@@ -200,9 +200,12 @@ void AddNewSnippet() {
   RefreshAfterEdit();
 }
 
-void EditSnippetInRow(int row) {
+// Not the last clicked cell's row: the selection moves by the next and
+// previous buttons and the keys as well, and the dialog's body is the code
+// view's, which shows the selected row.
+void EditSelectedSnippet() {
   int selected = GetSelectedRow(hResultsList);
-  SnippetToEdit = FormatNumber(row);
+  SnippetToEdit = FormatNumber(selected);
   AddEditSnippet(hMainForm);
   RefreshAfterEdit();
   EnsureRowVisible(hResultsList, selected, FALSE);
@@ -286,7 +289,7 @@ void RunContextCommand(int id) {
       AddNewSnippet();
       break;
     case IDM_CONTEXT_EDIT:
-      EditSnippetInRow(CurrentCell.row);
+      EditSelectedSnippet();
       break;
     case IDM_CONTEXT_DELETE:
       DeleteSelectedSnippet();

@@ -49,11 +49,12 @@ extern void (*EndProgram)(UINT exitCode);
 // negative); "" when there is no such entry.
 std::string GetComboText(HWND combo, int index);
 
-// "Add New Snippet" and the context menu's edit of a row, each followed by
-// the refresh: the search again while the list shows search results, else
-// the chosen database's listing.
+// "Add New Snippet" and the context menu's edit of the selected row (the
+// snippet the code view shows; the dialog takes its body from there), each
+// followed by the refresh: the search again while the list shows search
+// results, else the chosen database's listing.
 void AddNewSnippet();
-void EditSnippetInRow(int row);
+void EditSelectedSnippet();
 void RefreshAfterEdit();
 
 // The web address in text: the blank-delimited run around "www.", with

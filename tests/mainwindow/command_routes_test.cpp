@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <htmlhelp.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -410,6 +412,57 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
   EXPECT_EQ(DBList[2].Folder + DBList[2].Name + DBList[2].Ext, picked);
   EXPECT_EQ(DBList[2].Checked, 1);
   EXPECT_EQ(GetIniString(IniFile, "DATABASE", "DB#2name"), picked);
+}
+
+// Edit works on the snippet whose code the code view shows: the selected
+// row. The last clicked cell may be another row once the selection moved by
+// the next button or the keys, and editing that row with the shown body
+// wrote one snippet's code into another.
+TEST_F(CommandRouteTest, EditTakesTheSelectedSnippetWhateverCellWasClickedLast) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "first", "Print 1");
+  InsertStoredSnippet(a, "second", "Print 2");
+  InsertStoredSnippet(a, "third", "Print 3");
+  WriteSettingsFor({a});
+  Start(AnswerWindow);
+  ASSERT_EQ(Subjects(), (std::vector<std::string>{"third", "second", "first"}));
+  const struct {
+    const char *what;
+    std::function<void()> moveOn;  // from the clicked first row to the second
+  } ways[] = {
+      {"the next button",
+       [] {
+         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_NEXT_BUTTON, BN_CLICKED),
+                      (LPARAM)hNextButton);
+       }},
+      {"the Down key",
+       [] {
+         SetFocus(hResultsList);
+         SendMessageA(hResultsList, WM_KEYDOWN, VK_DOWN, 0);
+         SendMessageA(hResultsList, WM_KEYUP, VK_DOWN, 0);
+       }},
+  };
+  int round = 0;
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.what);
+    ListSelectedDatabase();
+    ClickCell(0, 4, false);
+    way.moveOn();
+    PumpMessages();
+    ASSERT_EQ(GetSelectedRow(hResultsList), 1);
+    ASSERT_EQ(CurrentCell.row, 0);
+    StopWatchingDialogs();
+    WatchDialogs(AnswerWindow);
+    answers = Answers();
+    answers.savedSubject = "second, edited " + std::to_string(++round);
+    RunContextCommand(IDM_CONTEXT_EDIT);
+    EXPECT_EQ(answers.snippetSubject, round == 1 ? "second" : "second, edited 1");
+    StoredSnippet edited = ReadStoredSnippet(a, 2), other = ReadStoredSnippet(a, 3);
+    EXPECT_EQ(edited.subject, answers.savedSubject);
+    EXPECT_EQ(edited.msgcode, "Print 2\n");
+    EXPECT_EQ(other.subject, "third");
+    EXPECT_EQ(other.msgcode, "Print 3");
+  }
 }
 
 // Dropping the database selector down gives it and its list 250 pixels and,

@@ -169,15 +169,36 @@ static void ApplyDBLists() {
   }
 }
 
+// DBList and the database selector rebuilt as reading the settings file
+// back would rebuild them, from the entries in memory: removed entries (and
+// any whose file is gone) leave.
+static void KeepDBListInMemory() {
+  std::vector<DBEntry> entries;
+  entries.swap(DBList);
+  if (hDatabaseCombo) SendMessageA(hDatabaseCombo, CB_RESETCONTENT, 0, 0);
+  for (const DBEntry &entry : entries) {
+    std::string path = DBEntryPath(entry);
+    if (FileExists(path)) AddDBToList(path, entry.Checked);
+  }
+}
+
 // OKAY: DBList from the lists, then through the settings file and back.
 // The writer overwrites database keys only as far as the shortened list
 // reaches, so keys of removed entries beyond it would come back on reading;
-// they are purged first.
+// they are purged first. A file that does not take the list is not read
+// back, which would undo every change (or, without a file, empty the list):
+// the changes hold for the session and the user is told.
 static void ConfirmDBLists() {
   ApplyDBLists();
   if (FileExists(IniFile)) PurgeDBEntriesFromIni(IniFile);
-  PutSettingsToIni(IniFile);
-  GetSettingsFromIni(IniFile);
+  if (PutSettingsToIni(IniFile)) {
+    GetSettingsFromIni(IniFile);
+    return;
+  }
+  KeepDBListInMemory();
+  std::string text = "The database list could not be stored in the settings file " + IniFile +
+                     ". The changes hold until TALLIX is closed.";
+  ShowMessageBox(text.c_str(), "", MB_OK | MB_ICONWARNING);
 }
 
 // A NEW DB answer names a file in the program folder: a name only, which

@@ -88,7 +88,7 @@ static int ClientHeight(HWND window) {
   return r.bottom - r.top;
 }
 
-void PutSettingsToIni(const std::string &file) {
+bool PutSettingsToIni(const std::string &file) {
   IniSettingsRecord &s = IniSettings;
   RECT r;
   if (s.maximized == 0 && hMainForm && GetWindowRect(hMainForm, &r)) {
@@ -110,19 +110,20 @@ void PutSettingsToIni(const std::string &file) {
     splitter = list + code == 0 ? 0 : 100 * list / (list + code);
   }
 
-  PutIniNumber(file, "SCREEN", "maximized", s.maximized);
-  PutIniPlain(file, "SCREEN", "top", s.top);
-  PutIniPlain(file, "SCREEN", "left", s.left);
-  PutIniPlain(file, "SCREEN", "bottom", s.height);
-  PutIniPlain(file, "SCREEN", "right", s.width);
-  PutIniPlain(file, "SCREEN", "syntax", s.syntax);
-  PutIniPlain(file, "SCREEN", "wrap", s.wrap);
-  PutIniPlain(file, "SCREEN", "zoom", zoom);
-  PutIniPlain(file, "SCREEN", "hilite", s.hilite);
-  PutIniPlain(file, "SCREEN", "SplitterH", splitter);
-  if (s.LV_FontSize != 0) PutIniPlain(file, "SCREEN", "LV_FontSize", s.LV_FontSize);
+  int failed = 0;
+  failed += !PutIniNumber(file, "SCREEN", "maximized", s.maximized);
+  failed += !PutIniPlain(file, "SCREEN", "top", s.top);
+  failed += !PutIniPlain(file, "SCREEN", "left", s.left);
+  failed += !PutIniPlain(file, "SCREEN", "bottom", s.height);
+  failed += !PutIniPlain(file, "SCREEN", "right", s.width);
+  failed += !PutIniPlain(file, "SCREEN", "syntax", s.syntax);
+  failed += !PutIniPlain(file, "SCREEN", "wrap", s.wrap);
+  failed += !PutIniPlain(file, "SCREEN", "zoom", zoom);
+  failed += !PutIniPlain(file, "SCREEN", "hilite", s.hilite);
+  failed += !PutIniPlain(file, "SCREEN", "SplitterH", splitter);
+  if (s.LV_FontSize != 0) failed += !PutIniPlain(file, "SCREEN", "LV_FontSize", s.LV_FontSize);
   std::string font = TrimText(s.LV_Font);
-  if (!font.empty()) PutIniString(file, "SCREEN", "LV_Font", font);
+  if (!font.empty()) failed += !PutIniString(file, "SCREEN", "LV_Font", font);
 
   // A missing file's empty name is overwritten by the next existing entry;
   // when none follows, it ends the list for the reader.
@@ -130,28 +131,29 @@ void PutSettingsToIni(const std::string &file) {
   for (const DBEntry &entry : DBList) {
     std::string path = DBEntryPath(entry);
     if (FileExists(path)) {
-      PutIniString(file, "DATABASE", DBKey(n, "name"), path);
-      PutIniNumber(file, "DATABASE", DBKey(n, "checked"), entry.Checked);
+      failed += !PutIniString(file, "DATABASE", DBKey(n, "name"), path);
+      failed += !PutIniNumber(file, "DATABASE", DBKey(n, "checked"), entry.Checked);
       n++;
     } else {
-      PutIniString(file, "DATABASE", DBKey(n, "name"), "");
+      failed += !PutIniString(file, "DATABASE", DBKey(n, "name"), "");
     }
   }
-  PutIniNumber(file, "DATABASE", "MaxRowCount", MaxRowCount);
+  failed += !PutIniNumber(file, "DATABASE", "MaxRowCount", MaxRowCount);
 
   if (hMatchModeCombo) s.Search_Type = (int)SendMessageA(hMatchModeCombo, CB_GETCURSEL, 0, 0);
   if (hSearchFieldCombo) s.Search_In = (int)SendMessageA(hSearchFieldCombo, CB_GETCURSEL, 0, 0);
-  PutIniNumber(file, "SEARCH", "Search_In", s.Search_In);
-  PutIniNumber(file, "SEARCH", "Search_Type", s.Search_Type);
+  failed += !PutIniNumber(file, "SEARCH", "Search_In", s.Search_In);
+  failed += !PutIniNumber(file, "SEARCH", "Search_Type", s.Search_Type);
   std::string search = hSearchBox ? WindowText(hSearchBox) : s.Last_Search;
-  PutIniString(file, "SEARCH", "Last_Search", TrimText(search));
+  failed += !PutIniString(file, "SEARCH", "Last_Search", TrimText(search));
 
   if (hResultsList) {
     for (int k = 0; k < ListColumnCount; k++) {
       int width = (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
-      PutIniPlain(file, "COLUMNS", "Column" + std::to_string(k), width);
+      failed += !PutIniPlain(file, "COLUMNS", "Column" + std::to_string(k), width);
     }
   }
+  return failed == 0;
 }
 
 void GetColumnsFromIni(const std::string &file) {

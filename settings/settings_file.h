@@ -43,8 +43,9 @@ void GetSettingsFromIni(const std::string &file);
 // Writes SCREEN, DATABASE, SEARCH and COLUMNS from IniSettings, DBList,
 // MaxRowCount and the main window's live state (placement, zoom, splitter
 // heights, selectors, search box, column widths). Windows that do not exist
-// leave the stored values as they are in memory.
-void PutSettingsToIni(const std::string &file);
+// leave the stored values as they are in memory. Returns false when the
+// file did not take every value (a read-only file or folder, a full disk).
+bool PutSettingsToIni(const std::string &file);
 
 // Sets the widths of the results list's eight columns from COLUMNS
 // ("Column0".."Column7", 40 when missing).

@@ -205,6 +205,27 @@ TEST_F(ManageDatabasesTest, OkayWritesTheListsThroughTheSettingsFile) {
   }
 }
 
+// A settings file that cannot be written (here its folder is missing, as a
+// read-only program folder refuses it) is not read back after OKAY: that
+// undid every change, and without a file emptied the list. The changes
+// hold for the session, and the user is told they are not stored.
+TEST_F(ManageDatabasesTest, OkayKeepsTheChangesWhenTheSettingsFileCannotTakeThem) {
+  const std::string a = MakeFile("a.mdb"), b = MakeFile("b.mdb"), c = MakeFile("c.mdb");
+  for (const std::string &path : {a, b, c}) AddDBToList(path, 1);
+  IniFile = folder + "no such folder\\Tallix.ini";
+  RunDialog([&](HWND dialog) {
+    SetRowChecked(RemoveListOf(dialog), 0, true);
+    SetRowChecked(NamesListOf(dialog), 1, false);
+    Press(dialog, kManageOkay);
+  });
+  EXPECT_EQ(ListedPaths(), (Texts{b, c}));
+  EXPECT_EQ(DBList.size() == 2 ? DBList[0].Checked : -1, 0);
+  EXPECT_EQ(SelectorTexts(), (Texts{"c"}));
+  EXPECT_EQ(Messages(), (Texts{"The database list could not be stored in the settings file " +
+                                 IniFile + ". The changes hold until TALLIX is closed."}));
+  EXPECT_FALSE(FileExists(IniFile));
+}
+
 TEST_F(ManageDatabasesTest, CancelAndTheCloseBoxDropChangesButAdditionsStay) {
   std::string a = MakeFile("a.mdb"), b = MakeFile("b.mdb");
   AddDBToList(a, 1);

@@ -77,12 +77,21 @@ void ID_Button1_Clicked() {
     HiliteWords += word + " ";
   }
   ConfigureCodeView(hCodeView);
-  SearchDatabases(mode, field, text);
+  std::vector<std::string> unopened;
+  SearchDatabases(mode, field, text, &unopened);
   NoteListCut();
   SendMessageA(hResultsList, WM_SETREDRAW, TRUE, 0);
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
   SearchResultsShown = 1;
+  // Told, or a file that could not be read would pass for one without matches.
+  if (!unopened.empty()) {
+    std::string note = "These databases could not be searched, so the list holds nothing from them:";
+    for (const std::string &path : unopened) note += "\r\n" + path;
+    note += "\r\nEach may be damaged, in use by another program, unreadable or not a snippet "
+            "database.";
+    ShowPlainMessage(note);
+  }
 }
 
 void SearchEditChanged() {

@@ -70,7 +70,7 @@ int SearchDB(const std::string &mode, const std::string &field, const std::strin
 }
 
 SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
-                              const std::string &text) {
+                              const std::string &text, std::vector<std::string> *unopened) {
   // The statement is the same for every file: a search that cannot be built
   // is refused once, before anything changes.
   SearchRefusal refusal = SearchOK;
@@ -96,6 +96,9 @@ SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
     OpenDB(path);
     CurrentDBIndex = i;
     int result = SearchDB(mode, field, text);
+    // A file that did not open, or opened but could not be queried, is not
+    // one without matches.
+    if (result == 0 && !QueryFoundNoRows && unopened) unopened->insert(unopened->begin(), path);
     if (RowLimitReached) {
       cut = true;
       cutFetched = FetchedRowCount;

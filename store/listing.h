@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "store/search_statement.h"
 
@@ -57,8 +58,13 @@ int SearchDB(const std::string &mode, const std::string &field, const std::strin
 // lowest list index that was cut). Returns
 // SearchOK; a search beyond the limits of store/search_statement.h is run
 // on no file and leaves the list and the status bar as they were, and the
-// refusal is returned so that the caller can tell the user.
+// refusal is returned so that the caller can tell the user. The paths of
+// searched files that could not be opened or queried (damaged, in use,
+// unreadable, not a snippet database) go into *unopened when it is given,
+// in list order, so that the caller can tell the user that the list holds
+// nothing from them.
 SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
-                              const std::string &text);
+                              const std::string &text,
+                              std::vector<std::string> *unopened = nullptr);
 
 #endif

@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include "codeview/scintilla_interface.h"
+#include "data/odbc_connection.h"
+#include "data/query_runner.h"
 #include "data/result_grid.h"
 #include "dialogs/add_edit_snippet.h"
 #include "main_window_fixture.h"
@@ -74,6 +76,58 @@ TEST_F(MainWindowTest, TypingPastTheSearchBoxsWidthWaitsForEnter) {
   EXPECT_EQ(GetText(hSearchBox), text);
   EXPECT_EQ(SearchResultsShown, 1);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"print a dialog button in a window"}));
+}
+
+// A searched file that cannot be opened or queried is named once the list is filled;
+// before, its missing matches passed for none. Files that open but match
+// nothing are not named.
+TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
+  std::string good = NewDatabase("alpha", 0), empty = NewDatabase("beta", 0);
+  InsertStoredSnippet(good, "sort a list", "x");
+  std::string broken = folder + "broken.mdb";
+  HANDLE file = CreateFileA(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "not a database at all", 21, &written, nullptr);
+  CloseHandle(file);
+  std::string foreign = NewDatabase("foreign", 0);  // opens, but holds no snippet table
+  ASSERT_EQ(OpenDB(foreign), 0);
+  EXPECT_EQ(ExecSQL("DROP TABLE Table1"), 0);
+  CloseDB(0);
+  const std::string tail =
+      "\r\nEach may be damaged, in use by another program, unreadable or not a snippet database.";
+  const struct {
+    std::vector<std::string> files;
+    const char *text;
+    std::vector<std::string> found;
+    std::string told;
+  } cases[] = {
+      {{broken, good, empty},
+       "sort",
+       {"sort a list"},
+       "These databases could not be searched, so the list holds nothing from them:\r\n" + broken +
+           tail},
+      {{good, foreign, broken},
+       "sort",
+       {"sort a list"},
+       "These databases could not be searched, so the list holds nothing from them:\r\n" +
+           foreign + "\r\n" + broken + tail},
+      {{good, empty}, "nothing like it", {}, ""},  // every file opens: nothing to say
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteSettingsFor(c.files);
+    Start();
+    WatchDialogs(PressButton(IDOK));
+    SetText(hSearchBox, c.text);
+    Command(IDC_FIND_BUTTON, BN_CLICKED);
+    EXPECT_EQ(Subjects(), c.found);
+    std::vector<std::string> told;
+    for (const SeenDialog &dialog : SeenDialogs()) told.push_back(dialog.text);
+    EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+    CloseMainWindow();
+    FreeResultGrid();
+  }
 }
 
 TEST_F(MainWindowTest, ASearchOfBlanksChangesNothing) {

@@ -68,11 +68,18 @@ SQLRETURN FreeDbc(SQLHANDLE dbc) {
   return SQL_SUCCESS;
 }
 
-// Drops every statement of the connection and closes its file.
+// Drops every statement of the connection and closes its file. A
+// manual-commit transaction that has written stays open and the connection
+// with it (25000): closing would roll back changes the application never
+// asked to lose while reporting success. One that has only read is ended.
 SQLRETURN Disconnect(DbcHandle *d) {
   std::lock_guard<std::recursive_mutex> lock(d->mutex);
   ClearDiags(d->diags);
   if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
+  if (d->db.db && sqlite3_txn_state(d->db.db, nullptr) == SQLITE_TXN_WRITE)
+    return Fail(d->diags, "25000",
+                "Invalid transaction state: the manual-commit transaction has uncommitted "
+                "changes; commit or roll back with SQLEndTran before disconnecting");
   while (!d->stmts.empty()) DropStatement(d->stmts.back());
   CloseDatabase(d->db);
   d->connected = false;

@@ -694,6 +694,31 @@ TEST_F(Api, RollbackTakesBackTablesMadeOrDropped) {
   EXPECT_EQ(other.Query("SELECT COUNT(*) FROM Notes"), Rows{{Cell("0")}});
 }
 
+// Disconnecting in the middle of a manual-commit transaction that has
+// written fails and keeps both open, so nothing is rolled back behind the
+// application's back; one that has only read ends with the connection.
+TEST_F(Api, DisconnectKeepsAnUncommittedTransaction) {
+  OdbcSession s, other;
+  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+  ASSERT_EQ(other.ConnectTo(path).rc, SQL_SUCCESS);
+  ASSERT_EQ(SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0),
+            SQL_SUCCESS);
+  ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES ('kept')").rc, SQL_SUCCESS);
+  Outcome o = Diagnose(SQL_HANDLE_DBC, s.dbc, SQLDisconnect(s.dbc));
+  EXPECT_EQ(o.rc, SQL_ERROR);
+  EXPECT_EQ(o.state, "25000") << o.message;
+  // Still connected, the change still pending: committing keeps it.
+  EXPECT_EQ(s.Query("SELECT subject FROM Table1"), Rows{{Cell("kept")}});
+  EXPECT_EQ(other.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("0")}});
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(other.Query("SELECT subject FROM Table1"), Rows{{Cell("kept")}});
+  // Reading only opens a transaction too; it ends without a word.
+  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("1")}});
+  SQLFreeStmt(s.stmt, SQL_DROP);
+  s.stmt = SQL_NULL_HSTMT;
+  EXPECT_EQ(SQLDisconnect(s.dbc), SQL_SUCCESS);
+}
+
 // A write error in the middle of a manual-commit transaction (here a file
 // size limit, as a full disk) makes the engine roll the whole transaction
 // back. The application must not be told afterwards that its transaction

@@ -74,7 +74,10 @@ void OdbcSession::Disconnect() {
     SQLFreeStmt(stmt, SQL_DROP);
     stmt = SQL_NULL_HSTMT;
   }
-  if (dbc) SQLDisconnect(dbc);
+  if (!dbc) return;
+  // A manual-commit transaction left open would keep the connection.
+  SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+  SQLDisconnect(dbc);
 }
 
 Outcome OdbcSession::Exec(const std::string &sql) {

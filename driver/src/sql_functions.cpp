@@ -1,6 +1,7 @@
 #include "sql_functions.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,10 +142,18 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
       return;
     case 'S':
     case 'D':
-    case 'M':
+    case 'M': {
       if (kind == 'M') d = std::round(d * 10000.0) / 10000.0;
+      // Beyond a Single or a Currency the value is refused, as Access does,
+      // not stored as a number the field cannot hold.
+      const double limit = kind == 'S' ? FLT_MAX : kind == 'M' ? 922337203685477.5807 : DBL_MAX;
+      if (!(std::fabs(d) <= limit)) {
+        Fail(ctx, "22003", "Overflow: a value does not fit its field");
+        return;
+      }
       sqlite3_result_double(ctx, d);
       return;
+    }
     default: {
       double r = std::nearbyint(d);  // Access rounds half to even
       double lo = kind == 'B' ? 0 : kind == 'I' ? -32768 : -2147483648.0;

@@ -310,6 +310,41 @@ TEST_F(Statements, TextLongerThanItsFieldIsRefusedNotCut) {
   EXPECT_EQ(o.rc, SQL_SUCCESS) << "50 bytes of Windows-1252 fit TEXT(50): " << o.message;
 }
 
+// A number beyond its field is refused (22003) and leaves the row as it
+// was; the largest that fits is kept.
+TEST_F(Statements, NumbersBeyondTheirFieldAreRefusedNotStored) {
+  ASSERT_EQ(db.Exec("CREATE TABLE Nums (ID COUNTER, b BYTE, i SHORT, l LONG, s SINGLE, "
+                    "m CURRENCY, d DOUBLE)")
+                .rc,
+            SQL_SUCCESS);
+  ASSERT_EQ(db.Exec("INSERT INTO Nums (b) VALUES (1)").rc, SQL_SUCCESS);
+  const struct {
+    const char *assignment;
+    const char *state;  // "" when it is kept
+  } cases[] = {
+      {"b = 255", ""},         {"b = 256", "22003"},       {"b = -1", "22003"},
+      {"i = -32768", ""},      {"i = 32768", "22003"},     {"l = 2147483647", ""},
+      {"l = 2147483648", "22003"},
+      {"s = 3.4E+38", ""},     {"s = 3.5E+38", "22003"},   {"s = -1E+39", "22003"},
+      {"m = 900000000000000", ""},                         {"m = 1E+15", "22003"},
+      {"m = -1E+15", "22003"}, {"d = 1E+300", ""},
+  };
+  for (const auto &c : cases) {
+    Outcome o = db.Exec(std::string("UPDATE Nums SET ") + c.assignment);
+    EXPECT_EQ(o.state, c.state) << c.assignment << "\n" << o.message;
+  }
+  const Rows kept{{Cell("255"), Cell("-32768"), Cell("2147483647")}};
+  EXPECT_EQ(db.Query("SELECT b, i, l FROM Nums"), kept);
+  SQLDOUBLE s = 0, m = 0;
+  SQLLEN indicator = 0;
+  ASSERT_EQ(db.Exec("SELECT s, m FROM Nums").rc, SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(db.stmt), SQL_SUCCESS);
+  SQLGetData(db.stmt, 1, SQL_C_DOUBLE, &s, 0, &indicator);
+  SQLGetData(db.stmt, 2, SQL_C_DOUBLE, &m, 0, &indicator);
+  EXPECT_EQ(s, 3.4E+38);
+  EXPECT_EQ(m, 900000000000000.0);
+}
+
 TEST_F(Statements, ConcatenationTreatsNullAsEmptyText) {
   EXPECT_EQ(db.Query("SELECT '[' & author & ']' FROM Table1 WHERE ID = 5"), Rows{{Cell("[]")}});
   EXPECT_EQ(db.Query("SELECT author & email FROM Table1 WHERE ID = 5"), Rows{{Cell()}});

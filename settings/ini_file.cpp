@@ -53,7 +53,12 @@ std::vector<std::string> *IniWriteLog;
 bool PutIniString(const std::string &file, const std::string &section, const std::string &key,
                   const std::string &value) {
   if (IniWriteLog) IniWriteLog->push_back("[" + section + "] " + key + "=" + value);
-  return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != 0;
+  // The profile reader drops one pair of quotes around a value; a value
+  // that has them of its own (a search for "Print") gets a pair to lose.
+  const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                      (value.front() == '"' || value.front() == '\'');
+  const std::string stored = quoted ? "\"" + value + "\"" : value;
+  return WritePrivateProfileStringA(section.c_str(), key.c_str(), stored.c_str(), file.c_str()) != 0;
 }
 
 bool PutIniPlain(const std::string &file, const std::string &section, const std::string &key,

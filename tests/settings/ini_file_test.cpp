@@ -60,6 +60,19 @@ TEST_F(IniFileTest, ReadsTextTrimmedAndWhole) {
   EXPECT_EQ(GetIniString(folder + "none.ini", "SEARCH", "Last_Search"), "");
 }
 
+// The profile reader drops quotes around a value; what was written in
+// quotes must come back with them.
+TEST_F(IniFileTest, QuotedTextComesBackAsItWasWritten) {
+  const char *const values[] = {
+      "\"Print\"", "'a'", "\"a\" and \"b\"", "\"", "\"\"", "''", "\"a'", "'a\"", "a \"b\"", "\"a\" b",
+      "plain",
+  };
+  for (const char *value : values) {
+    ASSERT_TRUE(PutIniString(ini, "SEARCH", "Last_Search", value));
+    EXPECT_EQ(GetIniString(ini, "SEARCH", "Last_Search"), value);
+  }
+}
+
 TEST_F(IniFileTest, WritesWhereTheKeyStandsAndAppendsWhatIsMissing) {
   WriteWholeFile(ini, "[SCREEN]\r\ntop=1\r\nleft=2\r\n[DATABASE]\r\nMaxRowCount= 500\r\n");
   EXPECT_TRUE(PutIniPlain(ini, "SCREEN", "top", -4));

@@ -222,18 +222,20 @@ void ConvertJetFile(Database &d) {
         "HY000", fail + ": " + d.jetUnconvertible + "; the file is unchanged and can only be read");
   if (!sqlite3_get_autocommit(d.db))
     throw DriverError("HY000", fail + ": a transaction is open; the file is unchanged");
-  // One converter at a time: the lock is on the Jet file itself.
-  Fd lock{open(d.path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // One converter at a time, locked on the folder. No descriptor of the
+  // file itself is opened and closed here: once another connection has
+  // converted it, closing one would drop every lock this process's
+  // connections hold on the new file, and another process could then
+  // checkpoint and remove a journal they still write into.
+  Fd lock{open(FolderOf(d.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (lock.fd < 0 || flock(lock.fd, LOCK_EX) != 0)
     throw DriverError("HY000",
-                      fail + ": cannot lock it (" + strerror(errno) + "); the file is unchanged");
+                      fail + ": cannot lock its folder (" + strerror(errno) +
+                          "); the file is unchanged");
   struct stat st;
   unsigned char header[16] = {};
-  {
-    Fd f{open(d.path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0 || fstat(f.fd, &st) != 0 || read(f.fd, header, sizeof header) < 0)
-      throw DriverError("HY000", fail + ": it can no longer be read (" + strerror(errno) + ")");
-  }
+  if (stat(d.path.c_str(), &st) != 0 || ReadFileHead(d.path, header, (int)sizeof header) < 0)
+    throw DriverError("HY000", fail + ": it can no longer be read (" + strerror(errno) + ")");
   std::string path = d.path, shown = d.shownPath;
   bool autocommit = d.autocommit;
   if (memcmp(header, "SQLite format 3", 16) == 0) {

@@ -3,6 +3,7 @@
 // first write with nothing lost. The fixtures are copied into a temporary
 // folder before anything may write.
 #include <cerrno>
+#include <fstream>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -173,13 +174,32 @@ TEST_P(JetFiles, ConvertedFileIsPrivateWhileItIsWritten) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// The kernel's locks on a file's inode (fcntl and flock, any process).
+int LocksOn(const std::string &file) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return -1;
+  const std::string inode = ":" + std::to_string((unsigned long)st.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  int count = 0;
+  for (std::string line; std::getline(locks, line);)
+    if (line.find(inode) != std::string::npos) ++count;
+  return count;
+}
+
+// The second connection finds the file converted and follows; doing so
+// must not drop the locks the first holds on the new file, or another
+// process could checkpoint and remove the journal the first writes into,
+// and a row it was told was saved would be gone after a crash.
 TEST_P(JetFiles, TwoConnectionsWriteOneConvertsTheOtherFollows) {
   OdbcSession first, second;
   ASSERT_EQ(first.ConnectTo(path).rc, SQL_SUCCESS);
   ASSERT_EQ(second.ConnectTo(path).rc, SQL_SUCCESS);
   ASSERT_EQ(first.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'first')").rc, SQL_SUCCESS);
+  const int held = LocksOn(path);
+  EXPECT_GT(held, 0) << "an open connection holds a lock on its file";
   Outcome o = second.Exec("INSERT INTO Table3 (a, b) VALUES (2, 'second')");
   ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+  EXPECT_GE(LocksOn(path), held) << "the first connection's locks survive the second's reopening";
   EXPECT_FALSE(FileExists(path + ".access-original-2")) << "converted once only";
   EXPECT_EQ(first.Query("SELECT a, b FROM Table3 ORDER BY a"),
             (Rows{{"1", "first"}, {"2", "second"}}));

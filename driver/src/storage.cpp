@@ -287,6 +287,15 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     throw DriverError("08001", "Could not open " + Describe(d) + ": it is a folder");
   if (!S_ISREG(st.st_mode))
     throw DriverError("08001", "Could not open " + Describe(d) + ": it is not a file");
+  // A relative name is made whole first: the engine reads a name that
+  // begins with "file:" as a URI, which names another file.
+  if (d.path[0] != '/') {
+    char *folder = getcwd(nullptr, 0);
+    if (!folder)
+      throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
+    d.path = std::string(folder) + "/" + d.path;
+    free(folder);
+  }
   // A symbolic link is followed here, once: SQLite's file layer refuses to
   // open a link it has not resolved itself, and a conversion must replace
   // the file the link names, never the link.

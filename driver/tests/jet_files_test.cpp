@@ -155,6 +155,24 @@ TEST_P(JetFiles, ConversionThroughALinkConvertsTheFileItNames) {
   EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1 WHERE A = 'via link'"), Rows{{Cell("1")}});
 }
 
+// A relative name that begins "file:" is converted in place; read as a
+// URI it emptied another file's name and wrote the result elsewhere.
+TEST_P(JetFiles, ARelativeNameIsConvertedWhereItStands) {
+  const std::string named = dir.File("file:x.mdb");
+  ASSERT_EQ(rename(path.c_str(), named.c_str()), 0);
+  InFolder(dir.path, [] {
+    OdbcSession s;
+    Outcome o = s.ConnectTo("file:x.mdb");
+    EXPECT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    o = s.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'x')");
+    EXPECT_EQ(o.rc, SQL_SUCCESS) << o.message;
+  });
+  EXPECT_EQ(ReadFile(named).substr(0, 15), "SQLite format 3");
+  EXPECT_EQ(ReadFile(named + ".access-original"), ReadFile(fixture));
+  EXPECT_FALSE(FileExists(dir.File("x.mdb")));
+  EXPECT_FALSE(FileExists(dir.File("x.mdb.converting")));
+}
+
 TEST_P(JetFiles, ConvertedFileIsPrivateWhileItIsWritten) {
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   struct RestoreUmask {

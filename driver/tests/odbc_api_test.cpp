@@ -119,6 +119,25 @@ TEST_F(Api, WindowsPathThroughWineDrives) {
 // A file kept elsewhere and linked into place (a synced folder, another
 // disk) is the file itself: read and written through the link, which stays
 // a link; a link to nothing is a missing file.
+// A relative name that begins "file:" is that file, not a URI for another.
+TEST_F(Api, ARelativeNameIsTheFileItNames) {
+  const std::string other = dir.File("y.mdb");
+  MakeSnippetDatabase(other);
+  ASSERT_EQ(rename(path.c_str(), dir.File("file:y.mdb").c_str()), 0);
+  InFolder(dir.path, [] {
+    OdbcSession s;
+    Outcome o = s.ConnectTo("file:y.mdb");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    o = s.Exec("INSERT INTO Table1 (subject) VALUES ('mine')");
+    EXPECT_EQ(o.rc, SQL_SUCCESS) << o.message;
+  });
+  OdbcSession named, unnamed;
+  ASSERT_EQ(named.ConnectTo(dir.File("file:y.mdb")).rc, SQL_SUCCESS);
+  EXPECT_EQ(named.Query("SELECT subject FROM Table1"), Rows{{Cell("mine")}});
+  ASSERT_EQ(unnamed.ConnectTo(other).rc, SQL_SUCCESS);
+  EXPECT_EQ(unnamed.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("0")}});
+}
+
 TEST_F(Api, SymbolicLinksAreFollowedToTheFile) {
   mkdir(dir.File("elsewhere").c_str(), 0755);
   std::string target = dir.File("elsewhere/real.mdb");

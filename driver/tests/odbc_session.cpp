@@ -209,3 +209,12 @@ void MakeSnippetDatabase(const std::string &path) {
   o = s.Exec(kCreateTable1);
   ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
 }
+
+void InFolder(const std::string &folder, const std::function<void()> &body) {
+  char *before = getcwd(nullptr, 0);
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  body();
+  EXPECT_EQ(chdir(before), 0);
+  free(before);
+}

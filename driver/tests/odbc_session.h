@@ -2,6 +2,7 @@
 // program makes one, and temporary folders.
 #ifndef TALLIX_DRIVER_TESTS_ODBC_SESSION_H
 #define TALLIX_DRIVER_TESTS_ODBC_SESSION_H
+#include <functional>
 #include <optional>
 #include <sql.h>
 #include <sqlext.h>
@@ -55,6 +56,9 @@ struct TempDir {
   ~TempDir();
   std::string File(const std::string &name) const { return path + "/" + name; }
 };
+
+// Runs `body` with the working folder set to `folder`, then goes back.
+void InFolder(const std::string &folder, const std::function<void()> &body);
 
 // Writes bytes to a file (replacing it).
 void WriteFile(const std::string &path, const std::string &bytes);

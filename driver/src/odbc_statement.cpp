@@ -1,5 +1,6 @@
 // ODBC entry points for statements: execution, result description,
 // fetching and SQLGetData conversions.
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -281,8 +282,10 @@ SQLRETURN FailCast(StmtHandle *s, const std::string &value) {
 // (cType), or else as SQL_C_TIMESTAMP or SQL_C_TYPE_TIMESTAMP, read as
 // Access reads dates (ParseAccessDate). Writes the structure to target when
 // there is one, its size to the indicator. Returns SQL_SUCCESS, or 22018
-// writing nothing when the text is no date. A date has no time, a time
-// alone the day 1899-12-30; fractions of seconds are always 0.
+// writing nothing when the text is no date; SQL_SUCCESS_WITH_INFO (01S07)
+// when a date is asked for a value with a time, which is left out. A date
+// has no time, a time alone the day 1899-12-30; fractions of seconds are
+// always 0.
 SQLRETURN GetDateValue(StmtHandle *s, const std::string &value, SQLSMALLINT cType,
                        SQLPOINTER target, SQLLEN *indicator) {
   std::string canonical;
@@ -293,6 +296,10 @@ SQLRETURN GetDateValue(StmtHandle *s, const std::string &value, SQLSMALLINT cTyp
     SQL_DATE_STRUCT ds = {(SQLSMALLINT)y, (SQLUSMALLINT)mo, (SQLUSMALLINT)d};
     if (target) memcpy(target, &ds, sizeof ds);
     if (indicator) *indicator = sizeof ds;
+    if (h || mi || se) {
+      AddDiag(s->diags, "01S07", "Fractional truncation: the time of day was left out");
+      return SQL_SUCCESS_WITH_INFO;
+    }
   } else {
     SQL_TIMESTAMP_STRUCT ts = {(SQLSMALLINT)y,
                                (SQLUSMALLINT)mo,
@@ -315,12 +322,14 @@ SQLRETURN OutOfRange(StmtHandle *s) {
 // Column col (1-based, of storage class storage, not NULL) of the current
 // row as the number cType names, value being its text (as ColumnText
 // gives it). Writes the number to target when there is one, its size to
-// the indicator. Fractions are cut towards zero without a warning
-// (SQL_C_BIT is 1 for anything but 0); a whole number the column stores
-// converts exactly, not through a double, which holds only 53 bits. Returns SQL_SUCCESS; 22018 for
-// text that is no number, 22003 for a number beyond the type (nothing written for either); HY003
-// for a cType that is no number, which clears s->getDataDone so the value can be asked for again in
-// another type.
+// the indicator. Fractions are cut towards zero, with SQL_SUCCESS_WITH_INFO
+// (01S07) for the whole-number types (SQL_C_BIT is 1 for anything but 0,
+// Access's True being -1); a whole number the column stores converts
+// exactly, not through a double, which holds only 53 bits. Returns
+// SQL_SUCCESS; 22018 for text that is no number, 22003 for a number beyond
+// the type (nothing written for either); HY003 for a cType that is no
+// number, which clears s->getDataDone so the value can be asked for again
+// in another type.
 SQLRETURN GetNumberValue(StmtHandle *s, int col, int storage, const std::string &value,
                          SQLSMALLINT cType, SQLPOINTER target, SQLLEN *indicator) {
   char *end;
@@ -345,6 +354,7 @@ SQLRETURN GetNumberValue(StmtHandle *s, int col, int storage, const std::string 
       put((SQLDOUBLE)d);
       break;
     case SQL_C_FLOAT:
+      if (std::fabs(d) > FLT_MAX) return OutOfRange(s);
       put((SQLREAL)d);
       break;
     case SQL_C_SLONG:
@@ -388,6 +398,11 @@ SQLRETURN GetNumberValue(StmtHandle *s, int col, int storage, const std::string 
     default:
       s->getDataDone = false;
       return Fail(s->diags, "HY003", "Program type out of range: " + std::to_string(cType));
+  }
+  const bool wholeType = cType != SQL_C_DOUBLE && cType != SQL_C_FLOAT && cType != SQL_C_BIT;
+  if (wholeType && !whole && std::trunc(d) != d) {
+    AddDiag(s->diags, "01S07", "Fractional truncation: " + value + " was cut to a whole number");
+    return SQL_SUCCESS_WITH_INFO;
   }
   return SQL_SUCCESS;
 }

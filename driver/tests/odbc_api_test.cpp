@@ -315,9 +315,10 @@ class GetData : public Api {
   }
 
   // One SQLGetData call of column 1 into a buffer larger than capacity,
-  // checked against what is expected. Returns the call's diagnostic.
+  // checked against what is expected, a warning against infoState.
+  // Returns the call's diagnostic.
   Outcome ExpectPiece(const std::string &label, SQLSMALLINT cType, SQLLEN capacity,
-                      const Piece &expected) {
+                      const Piece &expected, const char *infoState = "01004") {
     unsigned char buffer[64];
     memset(buffer, 0xEE, sizeof buffer);
     SQLLEN indicator = -7;
@@ -325,7 +326,7 @@ class GetData : public Api {
     Outcome o = Diagnose(SQL_HANDLE_STMT, s.stmt, rc);
     EXPECT_EQ(rc, expected.rc) << label << "\n" << o.state << " " << o.message;
     if (rc == kInfo) {
-      EXPECT_EQ(o.state, "01004") << label;
+      EXPECT_EQ(o.state, infoState) << label;
     }
     EXPECT_EQ(indicator, expected.indicator) << label;
     const std::string untouched(sizeof buffer - expected.written.size(), '\xEE');
@@ -430,7 +431,7 @@ TEST_F(GetData, DatesAndNumbersComeWholeOrNotAtAll) {
   struct Case {
     const char *expr;
     SQLSMALLINT cType;
-    const char *state;  // empty when converted
+    const char *state;  // empty when converted; 01S07 when converted cut
     std::string value;  // what is written; its length is the indicator
   };
   const SQL_TIMESTAMP_STRUCT stamp = {2008, 5, 17, 14, 3, 9, 0};
@@ -440,8 +441,8 @@ TEST_F(GetData, DatesAndNumbersComeWholeOrNotAtAll) {
       {"date_recvd", SQL_C_TYPE_TIMESTAMP, "", Raw(stamp)},
       {"date_recvd", SQL_C_TIMESTAMP, "", Raw(stamp)},
       {"date_recvd", SQL_C_DEFAULT, "", Raw(stamp)},
-      {"date_recvd", SQL_C_TYPE_DATE, "", Raw(day)},
-      {"date_recvd", SQL_C_DATE, "", Raw(day)},
+      {"date_recvd", SQL_C_TYPE_DATE, "01S07", Raw(day)},  // without its time
+      {"date_recvd", SQL_C_DATE, "01S07", Raw(day)},
       {"'5/17/08'", SQL_C_TYPE_DATE, "", Raw(day)},
       {"'14:03'", SQL_C_TYPE_TIMESTAMP, "", Raw(timeOnly)},
       {"'not a date'", SQL_C_TYPE_DATE, "22018", ""},
@@ -453,11 +454,11 @@ TEST_F(GetData, DatesAndNumbersComeWholeOrNotAtAll) {
       {"32767", SQL_C_SHORT, "", Raw((SQLSMALLINT)32767)},
       {"-32768", SQL_C_SSHORT, "", Raw((SQLSMALLINT)-32768)},
       {"-32769", SQL_C_SSHORT, "22003", ""},
-      {"32767.9", SQL_C_SHORT, "", Raw((SQLSMALLINT)32767)},
+      {"32767.9", SQL_C_SHORT, "01S07", Raw((SQLSMALLINT)32767)},
       {"65536", SQL_C_USHORT, "22003", ""},
       {"-1", SQL_C_USHORT, "22003", ""},
       {"2147483648", SQL_C_SLONG, "22003", ""},
-      {"-2.7", SQL_C_LONG, "", Raw((SQLINTEGER)-2)},
+      {"-2.7", SQL_C_LONG, "01S07", Raw((SQLINTEGER)-2)},
       {"'12'", SQL_C_SLONG, "", Raw((SQLINTEGER)12)},
       {"'12x'", SQL_C_SLONG, "22018", ""},
       {"4294967295", SQL_C_ULONG, "", Raw((SQLUINTEGER)4294967295u)},
@@ -471,13 +472,15 @@ TEST_F(GetData, DatesAndNumbersComeWholeOrNotAtAll) {
       {"'9223372036854775808'", SQL_C_SBIGINT, "22003", ""},
       {"'18446744073709549568'", SQL_C_UBIGINT, "", Raw((SQLUBIGINT)18446744073709549568ULL)},
       {"'18446744073709551616'", SQL_C_UBIGINT, "22003", ""},
-      {"'255.5'", SQL_C_UTINYINT, "", Raw((unsigned char)255)},
+      {"'255.5'", SQL_C_UTINYINT, "01S07", Raw((unsigned char)255)},
       {"255", SQL_C_UTINYINT, "", Raw((unsigned char)255)},
       {"256", SQL_C_UTINYINT, "22003", ""},
       {"-128", SQL_C_STINYINT, "", Raw((SQLSCHAR)-128)},
       {"128", SQL_C_TINYINT, "22003", ""},
       {"1.5", SQL_C_DOUBLE, "", Raw((SQLDOUBLE)1.5)},
       {"'1.5'", SQL_C_FLOAT, "", Raw((SQLREAL)1.5f)},
+      {"1E+300", SQL_C_FLOAT, "22003", ""},
+      {"-1E+300", SQL_C_FLOAT, "22003", ""},
       {"'abc'", SQL_C_DOUBLE, "22018", ""},
       {"2", SQL_C_BIT, "", Raw((unsigned char)1)},
       {"0", SQL_C_BIT, "", Raw((unsigned char)0)},
@@ -486,11 +489,13 @@ TEST_F(GetData, DatesAndNumbersComeWholeOrNotAtAll) {
   for (const Case &c : cases) {
     const std::string label = std::string(c.expr) + " as C type " + std::to_string(c.cType);
     const std::string state = c.state;
-    const bool converted = state.empty();
+    const bool cut = state == "01S07";
+    const bool converted = state.empty() || cut;
     Select(c.expr);
     Outcome o = ExpectPiece(label, c.cType, 0,
-                            {SQLRETURN(converted ? SQL_SUCCESS : SQL_ERROR),
-                             converted ? (SQLLEN)c.value.size() : -7, c.value});
+                            {SQLRETURN(cut ? kInfo : converted ? SQL_SUCCESS : SQL_ERROR),
+                             converted ? (SQLLEN)c.value.size() : -7, c.value},
+                            "01S07");
     EXPECT_EQ(o.state, state) << label << "\n" << o.message;
     // The value is done with, converted or refused; only a C type the
     // driver does not know leaves it to be asked for again.

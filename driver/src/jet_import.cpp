@@ -280,6 +280,16 @@ void ConvertJetFile(Database &d) {
     std::string message = sqlite3_errmsg(d.db);
     sqlite3_finalize(vacuum);
     if (rc != SQLITE_DONE) throw DriverError("HY000", "cannot write '" + temp + "': " + message);
+    // The new file keeps the original's group (and owner, where we may
+    // give it), so that those who shared the file still can. Where the
+    // group cannot be kept, conversion stops if its members had rights
+    // others lack.
+    const uid_t owner = geteuid() == 0 ? st.st_uid : (uid_t)-1;
+    if (chown(temp.c_str(), owner, st.st_gid) != 0 &&
+        ((st.st_mode >> 3) & 7) != (st.st_mode & 7))
+      throw DriverError("HY000", "cannot give '" + temp +
+                                     "' the original's group, whose members would lose their "
+                                     "access (" + strerror(errno) + ")");
     // The new file takes the original's permissions, so that a private
     // file does not become readable to others by being converted.
     if (chmod(temp.c_str(), st.st_mode & 07777) != 0)

@@ -3,8 +3,9 @@
 // first write with nothing lost. The fixtures are copied into a temporary
 // folder before anything may write.
 #include <cerrno>
-#include <fstream>
 #include <csignal>
+#include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -190,6 +191,55 @@ TEST_P(JetFiles, ConvertedFileIsPrivateWhileItIsWritten) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A converted file keeps its owner (where the converter may give it) and
+// its group; a converter who cannot keep a group with rights of its own
+// leaves the file as it was rather than lock its members out.
+TEST_P(JetFiles, ConversionKeepsTheFilesOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files other owners";
+  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+  const uid_t nobody = 65534;
+  const struct {
+    const char *name;
+    uid_t converter, owner;
+    gid_t group;
+    mode_t mode;
+    bool converts;
+    gid_t groupAfter;
+  } cases[] = {
+      {"by root", 0, 1001, 5000, 0664, true, 5000},
+      {"by the owner, group with rights of its own", nobody, nobody, 5000, 0640, false, 5000},
+      {"by the owner, group no different from others", nobody, nobody, 5000, 0644, true, nobody},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.File(std::string(c.name) + ".mdb");
+    WriteFile(file, ReadFile(fixture));
+    ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.converter != 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(c.converter) != 0 || setuid(c.converter) != 0))
+        _exit(3);
+      OdbcSession s;
+      if (s.ConnectTo(file).rc != SQL_SUCCESS) _exit(4);
+      _exit(s.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'x')").rc == SQL_SUCCESS ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.converts ? 0 : 1);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(ReadFile(file).substr(0, 15) == "SQLite format 3", c.converts);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.groupAfter);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_FALSE(FileExists(file + ".converting"));
+  }
 }
 
 // The kernel's locks on a file's inode (fcntl and flock, any process).

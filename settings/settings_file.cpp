@@ -10,6 +10,7 @@
 // builds on the settings, not the other way round.
 #include <Scintilla.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -19,15 +20,23 @@ constexpr int ListColumnCount = 8;
 
 static std::string DBKey(int n, const char *what) { return "DB#" + std::to_string(n) + what; }
 
-int GetRowLimitFromIni(const std::string &file, int def) {
+// A stored number held within floor..ceiling; def when the key is missing
+// or empty.
+static int GetIniNumberWithin(const std::string &file, const char *section, const char *key,
+                              int def, int floor, int ceiling) {
   // Read as text: the profile service's own reading wraps a number beyond
   // 32 bits round (under Wine 4294967796 comes back as 500).
-  std::string text = GetIniString(file, "DATABASE", "MaxRowCount");
+  std::string text = GetIniString(file, section, key);
   if (text.empty()) return def;
-  long count = NumberFromText(text);
-  if (count < RecordCountFloor) return RecordCountFloor;
-  if (count > RecordCountCeiling) return RecordCountCeiling;
-  return (int)count;
+  long number = NumberFromText(text);
+  if (number < floor) return floor;
+  if (number > ceiling) return ceiling;
+  return (int)number;
+}
+
+int GetRowLimitFromIni(const std::string &file, int def) {
+  return GetIniNumberWithin(file, "DATABASE", "MaxRowCount", def, RecordCountFloor,
+                            RecordCountCeiling);
 }
 
 void GetSettingsFromIni(const std::string &file) {
@@ -42,10 +51,13 @@ void GetSettingsFromIni(const std::string &file) {
   s.width = GetIniInt(file, "SCREEN", "right", 646);
   s.syntax = GetIniInt(file, "SCREEN", "syntax", 1);
   s.wrap = GetIniInt(file, "SCREEN", "wrap", 0);
-  s.zoom = GetIniInt(file, "SCREEN", "zoom", 0);
+  s.zoom = GetIniNumberWithin(file, "SCREEN", "zoom", 0, ZoomFloor, ZoomCeiling);
   s.hilite = GetIniInt(file, "SCREEN", "hilite", 1);
-  s.SplitterH = GetIniInt(file, "SCREEN", "SplitterH", 50);
-  s.LV_FontSize = GetIniInt(file, "SCREEN", "LV_FontSize", 0);
+  s.SplitterH = GetIniNumberWithin(file, "SCREEN", "SplitterH", 50, SplitterShareFloor,
+                                   SplitterShareCeiling);
+  // 0 is "no size chosen", and a negative size is taken as none either.
+  int points = GetIniNumberWithin(file, "SCREEN", "LV_FontSize", 0, 0, ListFontSizeCeiling);
+  s.LV_FontSize = points == 0 ? 0 : std::max(points, ListFontSizeFloor);
   s.LV_Font = GetIniString(file, "SCREEN", "LV_Font");
 
   bool missing = false;

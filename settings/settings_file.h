@@ -26,13 +26,24 @@ struct IniSettingsRecord {
 // Starts with syntax 1, SplitterH 50, everything else 0 or "".
 extern IniSettingsRecord IniSettings;
 
+// What the program itself allows, and what a value read from the file is
+// held within (one beyond is taken as the nearer end, as MaxRowCount is):
+// the splitter's share is a percentage (the splitter keeps its bar clear of
+// both ends by itself); Zoom In and Zoom Out stop at the component's zoom
+// limits; a list font of 6 to 72 points stays readable, and an
+// LV_FontSize of 0 stays 0 (no size chosen).
+constexpr int SplitterShareFloor = 0, SplitterShareCeiling = 100;
+constexpr int ZoomFloor = -10, ZoomCeiling = 20;
+constexpr int ListFontSizeFloor = 6, ListFontSizeCeiling = 72;
+
 // DATABASE's MaxRowCount, held within RecordCountFloor and
 // RecordCountCeiling as the Change Record Count command holds it (a number
 // beyond any integer reads as beyond the ceiling); def when the key is
 // missing or empty.
 int GetRowLimitFromIni(const std::string &file, int def);
 
-// Reads SCREEN and DATABASE into IniSettings, MaxRowCount (through
+// Reads SCREEN and DATABASE into IniSettings (zoom, SplitterH and
+// LV_FontSize held within their ranges above), MaxRowCount (through
 // GetRowLimitFromIni) and DBList (rebuilt; the database selector refilled).
 // The caller applies what was read: the code view's switches and a result
 // grid of the new row limit.

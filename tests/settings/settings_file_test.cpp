@@ -345,6 +345,54 @@ TEST_F(SettingsFileTest, TheRowLimitIsReadOrTenThousand) {
   EXPECT_EQ(MaxRowCount, 10000);
 }
 
+TEST_F(SettingsFileTest, ANumberBeyondItsRangeIsReadAsTheNearerEndAndWrittenSo) {
+  struct Case {
+    const char *section, *key, *stored;
+    int read;
+    const char *written;  // "" when the key is not written
+  } cases[] = {
+      {"SCREEN", "zoom", "1000", 20, "20"},
+      {"SCREEN", "zoom", "21", 20, "20"},
+      {"SCREEN", "zoom", "20", 20, "20"},
+      {"SCREEN", "zoom", "7", 7, "7"},
+      {"SCREEN", "zoom", "-10", -10, "-10"},
+      {"SCREEN", "zoom", "-11", -10, "-10"},
+      {"SCREEN", "zoom", "4294967296", 20, "20"},
+      {"SCREEN", "SplitterH", "5000", 100, "100"},
+      {"SCREEN", "SplitterH", "100", 100, "100"},
+      {"SCREEN", "SplitterH", "37", 37, "37"},
+      {"SCREEN", "SplitterH", "0", 0, "0"},
+      {"SCREEN", "SplitterH", "-3", 0, "0"},
+      {"SCREEN", "LV_FontSize", "100000", 72, "72"},
+      {"SCREEN", "LV_FontSize", "73", 72, "72"},
+      {"SCREEN", "LV_FontSize", "72", 72, "72"},
+      {"SCREEN", "LV_FontSize", "11", 11, "11"},
+      {"SCREEN", "LV_FontSize", "6", 6, "6"},
+      {"SCREEN", "LV_FontSize", "3", 6, "6"},
+      {"SCREEN", "LV_FontSize", "0", 0, ""},
+      {"SCREEN", "LV_FontSize", "-4", 0, ""},
+      {"DATABASE", "MaxRowCount", "100", 500, "500"},
+      {"DATABASE", "MaxRowCount", "2000000", 1000000, "1000000"},
+      {"DATABASE", "MaxRowCount", "4294967796", 1000000, "1000000"},
+      {"DATABASE", "MaxRowCount", "700", 700, "700"},
+  };
+  const std::string out = folder + "out.ini";
+  for (const Case &c : cases) {
+    const std::string what = std::string(c.key) + "=" + c.stored;
+    WriteWholeFile(ini, "[" + std::string(c.section) + "]\r\n" + what + "\r\n");
+    GetSettingsFromIni(ini);
+    const std::string key = c.key;
+    int read = key == "zoom"          ? IniSettings.zoom
+               : key == "SplitterH"   ? IniSettings.SplitterH
+               : key == "LV_FontSize" ? IniSettings.LV_FontSize
+                                      : MaxRowCount;
+    EXPECT_EQ(read, c.read) << what;
+    DeleteFileA(out.c_str());
+    PutSettingsToIni(out);
+    EXPECT_EQ(GetIniString(out, c.section, c.key), c.written) << what;
+  }
+}
+
 TEST_F(SettingsFileTest, PlacesAWindowFromItsKeysOrTheDefaultRectangle) {
   HWND dialog = MakeDialogWindow();
   GetWindowFromIni(ini, "Add_Snip_DLG", dialog, "Add_Snip", 10, 20, 310, 220);

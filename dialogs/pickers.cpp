@@ -8,6 +8,7 @@
 
 #include "dialogs/centering.h"
 #include "toolkit/forms.h"
+#include "toolkit/program_windows.h"
 
 std::vector<char> FileDialogBuffer;
 DWORD FileDialogError;
@@ -121,6 +122,29 @@ const char *FileDialog(const char *title, const char *filter, int save, HWND own
   return FileDialogBuffer.data();
 }
 
+// Puts the font window shows into FontChoice, its size in whole points:
+// its WM_GETFONT, the system font when it has none, the control font when
+// there is no window.
+static void TakeShownFont(HWND window) {
+  HFONT font = window ? (HFONT)SendMessageA(window, WM_GETFONT, 0, 0) : nullptr;
+  if (!font) font = (HFONT)GetStockObject(window ? SYSTEM_FONT : DEFAULT_GUI_FONT);
+  FontChoice.LogFont = LOGFONTA{};
+  GetObjectA(font, sizeof FontChoice.LogFont, &FontChoice.LogFont);
+  // The face and metrics of the font as drawn: a list's own font may name
+  // a substitute ("MS Shell Dlg") that the picker does not offer, and a
+  // positive lfHeight is a cell height, which holds the internal leading
+  // that points leave out.
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(screen, font);
+  GetTextFaceA(screen, sizeof FontChoice.LogFont.lfFaceName, FontChoice.LogFont.lfFaceName);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(screen, &metrics);
+  SelectObject(screen, before);
+  FontChoice.PointSize =
+      MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+}
+
 BOOL FontDialog(int useCurrent, HWND owner) {
   // The picker writes into its LOGFONT while the user browses; it works on
   // a copy so that a cancelled pick leaves FontChoice as it was.
@@ -131,6 +155,10 @@ BOOL FontDialog(int useCurrent, HWND owner) {
   dialog.lpLogFont = &picked;
   dialog.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
   if (useCurrent) {
+    // Nothing chosen yet: the picker starts from the font the list shows,
+    // so that OK without a change keeps it.
+    if (!FontChoice.LogFont.lfFaceName[0] || FontChoice.PointSize <= 0)
+      TakeShownFont(hResultsList);
     HDC screen = GetDC(nullptr);
     FontChoice.LogFont.lfHeight =
         -MulDiv(FontChoice.PointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);

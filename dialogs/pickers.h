@@ -57,7 +57,9 @@ const char *FileDialog(const char *title, const char *filter, int save, HWND own
                        const char *initialFolder, const char *initialFile, int *filterIndex);
 
 // Opens the font picker on FontChoice: with useCurrent its face name and
-// PointSize (and Colour) are the start, else DEFAULT_GUI_FONT. Returns
+// PointSize (and Colour) are the start, or, while either is not set (no
+// face, no size), the font the results list shows now (hResultsList; the
+// control font without a list); else DEFAULT_GUI_FONT. Returns
 // nonzero when a font was chosen; FontChoice then holds it, PointSize in
 // whole points (tenths dropped). Otherwise FontChoice keeps the start
 // values: lfHeight from PointSize, or the DEFAULT_GUI_FONT font.

@@ -1,9 +1,11 @@
 // The file and font pickers, answered in-process through the dialog hook:
 // joined file names, a multi-selection too long for the buffer, cancels
-// and failures told apart, the centring hook, and the chosen point size.
+// and failures told apart, the centring hook, the chosen point size, and
+// the font picker's start from the font the results list shows.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cderr.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -14,6 +16,7 @@
 #include "dialogs/pickers.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
+#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -294,6 +297,82 @@ TEST(FontPicker, WithoutCurrentFontStartsFromTheControlFont) {
   EXPECT_NE(FontDialog(0, nullptr), 0);
   StopWatchingDialogs();
   EXPECT_EQ(FontChoice.PointSize, 9);
+}
+
+// A font of face at points, given as a character height as the list-font
+// command gives it.
+LOGFONTA FontOf(const char *face, int points) {
+  LOGFONTA font = {};
+  font.lfHeight = -MulDiv(points, ScreenDpi(), 72);
+  font.lfCharSet = ANSI_CHARSET;
+  lstrcpynA(font.lfFaceName, face, sizeof font.lfFaceName);
+  return font;
+}
+
+TEST(FontPicker, OkWithoutAChangeKeepsTheFontTheListShows) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  hResultsList = CreateWindowExA(0, WC_LISTVIEWA, "", LVS_REPORT, 0, 0, 200, 100, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(hResultsList, nullptr);
+  // The list's own font names a substitute; the face it draws with is
+  // another.
+  HFONT ownFont = (HFONT)SendMessageA(hResultsList, WM_GETFONT, 0, 0);
+  LOGFONTA own = {};
+  GetObjectA(ownFont, sizeof own, &own);
+  const int ownPoints = MulDiv(-own.lfHeight, 72, ScreenDpi());
+  ASSERT_GT(ownPoints, 0) << "the list's own font is given as a character height";
+  char ownFace[LF_FACESIZE] = "";
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(screen, ownFont);
+  GetTextFaceA(screen, sizeof ownFace, ownFace);
+  SelectObject(screen, before);
+  ReleaseDC(nullptr, screen);
+
+  struct Case {
+    const char *what;
+    const char *listFace;  // null: the list's own font
+    int listPoints;
+    const char *storedFace;
+    int storedPoints;
+    std::string face;
+    int points;
+  } cases[] = {
+      {"nothing stored, the list's own font", nullptr, 0, "", 0, ownFace, ownPoints},
+      {"nothing stored, a font set on the list", "Courier New", 11, "", 0, "Courier New", 11},
+      {"a face without a size", "Courier New", 8, "Courier New", 0, "Courier New", 8},
+      {"a size without a face", nullptr, 0, "", 12, ownFace, ownPoints},
+      {"face and size stored", "Liberation Serif", 12, "Liberation Serif", 12,
+       "Liberation Serif", 12},
+  };
+  for (const Case &c : cases) {
+    HFONT set = nullptr;
+    if (c.listFace) {
+      LOGFONTA font = FontOf(c.listFace, c.listPoints);
+      set = CreateFontIndirectA(&font);
+      SendMessageA(hResultsList, WM_SETFONT, (WPARAM)set, FALSE);
+    }
+    FontChoice = FontChoiceRecord{};
+    lstrcpyA(FontChoice.LogFont.lfFaceName, c.storedFace);
+    FontChoice.PointSize = c.storedPoints;
+    shownFace = shownSize = "";
+    WatchDialogs([](HWND picker) {
+      shownFace = GetText(GetDlgItem(picker, cmb1));
+      shownSize = GetText(GetDlgItem(picker, cmb3));
+      PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_NE(FontDialog(1, nullptr), 0) << c.what;
+    StopWatchingDialogs();
+    EXPECT_EQ(shownFace, c.face) << c.what;
+    EXPECT_EQ(shownSize, std::to_string(c.points)) << c.what;
+    EXPECT_STREQ(FontChoice.LogFont.lfFaceName, c.face.c_str()) << c.what;
+    EXPECT_EQ(FontChoice.PointSize, c.points) << c.what;
+    if (!c.listFace) continue;
+    SendMessageA(hResultsList, WM_SETFONT, 0, FALSE);
+    DeleteObject(set);
+  }
+  DestroyWindow(hResultsList);
+  hResultsList = nullptr;
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ int SnippetRecordID = -1;
 
 namespace {
 
-const DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP;
+// Scrolling sideways lets a field take text wider than itself: without it a
+// paste is cut at the field's width, silently, and the cut text is saved.
+const DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL;
 const DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOTIFY;
 const DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
 const DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY | BS_CENTER;
@@ -37,9 +39,7 @@ const DWORD kBodyStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TA
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-// Created in this order, which is the tab order. The single-line fields
-// have no ES_AUTOHSCROLL: typing stops at the field's width, which grows
-// with the dialog.
+// Created in this order, which is the tab order.
 void CreateSnippetControls(HWND dialog) {
   CreateEdit("", dialog, kSnippetSubject, 28, 18, 200, 8, kFieldStyle, WS_EX_CLIENTEDGE);
   CreateEdit("", dialog, kSnippetAuthor, 28, 30, 180, 8, kFieldStyle, WS_EX_CLIENTEDGE);

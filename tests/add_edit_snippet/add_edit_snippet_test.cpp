@@ -101,6 +101,40 @@ void Click(HWND dialog, int id) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
 }
 
+// The ways text reaches a field: set whole, or pasted over the whole field
+// as the replacement of its selection or from the clipboard.
+enum class Entry { Set, ReplaceSelection, Paste };
+const char *const EntryNames[] = {"set", "replacing the selection", "pasted"};
+
+bool PutOnClipboard(const std::wstring &text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory) {
+    CopyMemory(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return memory != nullptr;
+}
+
+void Enter(HWND dialog, int id, const std::wstring &text, Entry how) {
+  HWND field = GetDlgItem(dialog, id);
+  if (how == Entry::Set) {
+    SetWindowTextW(field, text.c_str());
+    return;
+  }
+  SendMessageW(field, EM_SETSEL, 0, -1);
+  if (how == Entry::ReplaceSelection) {
+    SendMessageW(field, EM_REPLACESEL, TRUE, (LPARAM)text.c_str());
+  } else {
+    ASSERT_TRUE(PutOnClipboard(text));
+    SendMessageW(field, WM_PASTE, 0, 0);
+  }
+}
+
 Texts Entries(HWND dialog, int id) {
   Texts texts;
   int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
@@ -292,6 +326,54 @@ TEST_F(AddEditSnippetTest, FullLengthFieldsAndABodyOfBlanksAreSavedWhole) {
   EXPECT_EQ(stored.author, author);
   EXPECT_EQ(stored.email, email);
   EXPECT_EQ(stored.msgcode, "   ");
+}
+
+// A single-line field without sideways scrolling took only as much of a
+// paste as fit its width: the rest was lost unsaid, and the cut text saved.
+TEST_F(AddEditSnippetTest, APastedFieldKeepsItsWholeTextToSaveOrRefuse) {
+  const struct {
+    int id;
+    const char *name;
+    std::string StoredSnippet::*column;
+    size_t length;
+    bool saved;
+  } cases[] = {
+      {kSnippetSubject, "subject", &StoredSnippet::subject, 300, false},
+      {kSnippetSubject, "subject", &StoredSnippet::subject, 255, true},
+      {kSnippetAuthor, "author", &StoredSnippet::author, 256, false},
+      {kSnippetAuthor, "author", &StoredSnippet::author, 255, true},
+      {kSnippetEmail, "e-mail", &StoredSnippet::email, 300, false},
+      {kSnippetEmail, "e-mail", &StoredSnippet::email, 255, true},
+  };
+  for (const auto &c : cases) {
+    for (Entry how : {Entry::ReplaceSelection, Entry::Paste}) {
+      SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.length) + ", " +
+                   EntryNames[(int)how]);
+      ForgetMessageBoxes();
+      std::string path = NewDatabase("snips" + std::to_string(DBCount()));
+      const std::string text(c.length, c.name[0]);
+      std::string held;
+      DialogRun run = RunDialog("-1", [&](HWND dialog) {
+        Choose(dialog, kSnippetDatabase, DBCount() - 1);
+        if (c.id != kSnippetSubject) Type(dialog, kSnippetSubject, "S");
+        Type(dialog, kSnippetBody, "b");
+        Enter(dialog, c.id, std::wstring(text.begin(), text.end()), how);
+        held = Text(dialog, c.id);
+        Click(dialog, kSnippetSaveExit);
+      });
+      EXPECT_EQ(held.size(), c.length) << "the field holds the whole text";
+      EXPECT_EQ(run.stayedOpen, !c.saved);
+      if (c.saved) {
+        EXPECT_TRUE(MessageBoxTexts().empty());
+        EXPECT_EQ(ReadStoredSnippet(path, 1).*c.column, text);
+      } else {
+        EXPECT_EQ(MessageBoxTexts(), (Texts{std::string("The ") + c.name +
+                                            " is too long to save: " + std::to_string(c.length) +
+                                            " characters, at most 255. Nothing was saved."}));
+        EXPECT_EQ(CountSnippets(path), 0);
+      }
+    }
+  }
 }
 
 TEST_F(AddEditSnippetTest, SaveAndExitAddsThenEditsTheSameRecord) {

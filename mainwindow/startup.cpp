@@ -248,6 +248,7 @@ void FormLoad() {
     s.width = kCreatedWidth;
     s.height = kCreatedHeight;
   }
+  FitRectOnScreen(s.left, s.top, s.width, s.height);
   MoveWindow(hMainForm, s.left, s.top, s.width, s.height, TRUE);
   SetClassLongPtrA(hMainForm, GCL_STYLE, CS_OWNDC);
   ShowWindow(hMainForm, openMaximized ? SW_MAXIMIZE : SW_SHOWNORMAL);

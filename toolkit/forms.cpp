@@ -235,3 +235,21 @@ std::string GetPathParts(const char *path, int parts) {
   if (parts & PATH_EXTENSION) result += text.substr(extStart);
   return result;
 }
+
+void FitRectOnScreen(int &left, int &top, int &width, int &height) {
+  // Far-off values are brought near before any sum can overflow.
+  const int reach = 1 << 20;
+  left = std::clamp(left, -reach, reach);
+  top = std::clamp(top, -reach, reach);
+  width = std::clamp(width, 1, reach);
+  height = std::clamp(height, 1, reach);
+  RECT wanted = {left, top, left + width, top + height};
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoA(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT &work = monitor.rcWork;
+  width = std::min(width, (int)(work.right - work.left));
+  height = std::min(height, (int)(work.bottom - work.top));
+  left = std::clamp(left, (int)work.left, (int)work.right - width);
+  top = std::clamp(top, (int)work.top, (int)work.bottom - height);
+}

@@ -115,6 +115,13 @@ int FontHeightForPoints(float points, int dotsPerInch);
 
 // A new font of the given point size at the screen's vertical resolution;
 // the caller owns it. Null when it could not be made (recorded).
+// A window's outer rectangle (left, top, width, height in pixels, any
+// values) moved and cut so that it lies whole in the work area of the
+// monitor nearest to it: a placement stored on a monitor since unplugged,
+// or edited by hand, must not open the window where nobody can reach it.
+// A rectangle already inside is left as it is.
+void FitRectOnScreen(int &left, int &top, int &width, int &height);
+
 HFONT MakeFont(const char *face, float points, int weight, BOOL italic, BOOL underline,
                BOOL strikeOut, BYTE charSet);
 

@@ -420,6 +420,47 @@ TEST_F(MainWindowTest, TheSplitterStaysWhereItWasOverRestarts) {
   EXPECT_EQ(GetIniInt(IniFile, "SCREEN", "SplitterH", -1), dragged);
 }
 
+// A stored placement off every monitor (one since unplugged, or a hand
+// edit) opens the window on the screen, cut to the work area when larger;
+// one on the screen opens exactly where it was.
+TEST_F(MainWindowTest, AWindowStoredOffTheScreenOpensOnIt) {
+  std::string db = NewDatabase("snippets", 1);
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  const struct {
+    const char *left, *top, *width, *height;
+    bool kept;
+  } cases[] = {
+      {"100", "50", "600", "450", true},
+      {"5000", "3000", "600", "450", false},
+      {"-5000", "-5000", "600", "450", false},
+      {"-99999999", "99999999", "600", "450", false},
+      {"2147483647", "-2147483648", "2147483647", "2147483647", false},
+      {"100", "50", "5000", "4000", false},
+  };
+  for (const auto &c : cases) {
+    const std::string placement = std::string(c.left) + "," + c.top + " " + c.width + "x" + c.height;
+    SCOPED_TRACE(placement);
+    WriteSettings(std::string("[SCREEN]\r\nleft=") + c.left + "\r\ntop=" + c.top +
+                  "\r\nright=" + c.width + "\r\nbottom=" + c.height + "\r\n[DATABASE]\r\nDB#0name=" +
+                  db + "\r\nDB#0checked=1\r\n");
+    Start();
+    RECT outer;
+    GetWindowRect(hMainForm, &outer);
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right);
+    EXPECT_LE(outer.bottom, work.bottom);
+    if (c.kept)
+      EXPECT_EQ(std::to_string(outer.left) + "," + std::to_string(outer.top) + " " +
+                    std::to_string(outer.right - outer.left) + "x" +
+                    std::to_string(outer.bottom - outer.top),
+                placement);
+    CloseMainWindow();
+    FreeResultGrid();
+  }
+}
+
 TEST_F(MainWindowTest, MaximizeThenRestoreKeepsTheNormalPlacement) {
   WriteSettingsFor({NewDatabase("snippets", 1)});
   Start();

@@ -9,6 +9,7 @@
 #include "dialogs/manage_databases.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/help_about.h"
+#include "mainwindow/keyboard.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/startup.h"
 #include "settings/ini_file.h"
@@ -184,6 +185,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return MsgCtlColorStatic(window, message, wParam, lParam);
     case WM_HELP:
       ShowHelp(HelpFilePath(), 0, nullptr);
+      break;
+    case WM_ACTIVATE:
+      if (RestoreFocusOnActivate(window, wParam)) return 0;
       break;
     case WM_CLOSE:
       return MsgClose(window);

@@ -9,6 +9,7 @@
 #include "dialogs/manage_databases.h"
 #include "dialogs/message_box.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/keyboard.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
@@ -229,6 +230,7 @@ void FormLoad() {
   MakeStartupGrid();
   RegisterAnchorParent(hMainForm);
   SetupMainControls();
+  SetupKeyboard();
   GetColumnsFromIni(IniFile);
   LayoutSplitter(hSplitter, IniSettings.SplitterH, 0);
   if (!TrimText(IniSettings.LV_Font).empty())

@@ -130,6 +130,37 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
   }
 }
 
+// Keys always reach a control: the search box at start; Tab leaves it
+// without typing a tab; the code view is entered without all its code
+// selected (the next key would replace the snippet); and the control in
+// use before a message box has the focus again after it.
+TEST_F(MainWindowTest, TheKeyboardMovesBetweenControlsAndComesBackAfterAMessage) {
+  WriteSettingsFor({NewDatabase("alpha", 3)});
+  Start();
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), hSearchBox);
+  SetFocus(hSearchBox);
+  TypeText(hSearchBox, "ab");
+  std::vector<HWND> visited;
+  for (int press = 0; press < 20 && GetFocus() != hCodeView; press++) {
+    MSG tab = {GetFocus(), WM_KEYDOWN, VK_TAB, 0};
+    EXPECT_TRUE(IsDialogMessageA(hMainForm, &tab));
+    visited.push_back(GetFocus());
+  }
+  EXPECT_EQ(GetText(hSearchBox), "ab");
+  ASSERT_FALSE(visited.empty());
+  EXPECT_NE(visited.front(), hSearchBox) << "Tab left the search box";
+  EXPECT_EQ(GetFocus(), hCodeView) << "Tab reaches the code view";
+  EXPECT_EQ(SendMessageA(hCodeView, SCI_GETSELECTIONSTART, 0, 0),
+            SendMessageA(hCodeView, SCI_GETSELECTIONEND, 0, 0));
+  SetFocus(hResultsList);
+  WatchDialogs(PressButton(IDOK));
+  Command(IDM_ABOUT);
+  PumpMessages();
+  EXPECT_EQ(SeenDialogs().size(), 1u);
+  EXPECT_EQ(GetFocus(), hResultsList);
+}
+
 TEST_F(MainWindowTest, ASearchOfBlanksChangesNothing) {
   WriteSettingsFor({NewDatabase("alpha", 3)});
   Start();

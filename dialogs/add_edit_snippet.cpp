@@ -125,6 +125,89 @@ std::string FieldTooLongText(const char *field, size_t characters) {
          " characters, at most" + FormatNumber(SnippetFieldLimit) + ". Nothing was saved.";
 }
 
+// A field's text as the control holds it: in Unicode, which the ANSI
+// reading turns into the code page's characters without saying so.
+std::wstring WideFieldText(HWND field) {
+  const int length = GetWindowTextLengthW(field);
+  std::wstring text((size_t)length + 1, L'\0');
+  const int got = GetWindowTextW(field, &text[0], length + 1);
+  text.resize(got > 0 ? (size_t)got : 0);
+  return text;
+}
+
+// Whether count characters at text come back unchanged through the ANSI
+// code page, which is what the database holds: none replaced by the default
+// character ('?') and none by a look-alike ("best fit", e.g. A for A-macron).
+bool SurvivesAnsi(const wchar_t *text, int count) {
+  if (count == 0) return true;
+  // A UTF-8 code page does not report default characters; the round trip
+  // still finds them.
+  BOOL usedDefault = FALSE;
+  BOOL *asked = GetACP() == CP_UTF8 ? nullptr : &usedDefault;
+  const int size =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, count, nullptr, 0, nullptr, asked);
+  if (size <= 0) return false;
+  std::string bytes((size_t)size, '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, count, &bytes[0], size, nullptr, asked);
+  if (usedDefault) return false;
+  const int back = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  std::wstring wide((size_t)(back > 0 ? back : 0), L'\0');
+  if (back > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, &wide[0], back);
+  return wide.compare(0, wide.size(), text, (size_t)count) == 0;
+}
+
+// A character the database cannot store: where it is in the field's text
+// (in UTF-16 units, as the field selects) and which one it is.
+struct LostCharacter {
+  bool found = false;
+  size_t start = 0, units = 0;  // in the field's text
+  size_t number = 0;            // from 1, a surrogate pair counting once
+  unsigned codePoint = 0;
+};
+
+// The first character of text that does not survive the ANSI code page.
+LostCharacter FindLostCharacter(const std::wstring &text) {
+  LostCharacter lost;
+  if (SurvivesAnsi(text.data(), (int)text.size())) return lost;
+  size_t number = 1;
+  for (size_t k = 0; k < text.size(); number++) {
+    const bool pair =
+        IS_HIGH_SURROGATE(text[k]) && k + 1 < text.size() && IS_LOW_SURROGATE(text[k + 1]);
+    const size_t units = pair ? 2 : 1;
+    if (!SurvivesAnsi(&text[k], (int)units)) {
+      lost.found = true;
+      lost.start = k;
+      lost.units = units;
+      lost.number = number;
+      lost.codePoint = pair ? 0x10000u + (((unsigned)text[k] - 0xD800u) << 10) +
+                                  ((unsigned)text[k + 1] - 0xDC00u)
+                            : (unsigned)text[k];
+      return lost;
+    }
+    k += units;
+  }
+  // Each character survives alone: nothing is lost.
+  return LostCharacter();
+}
+
+// The message for such a character; a message box in the ANSI code page
+// cannot show it, so it is named by its place and its Unicode number.
+std::string LostCharacterText(const char *field, const LostCharacter &lost) {
+  char codePoint[16];
+  wsprintfA(codePoint, "U+%04X", lost.codePoint);
+  return std::string("The ") + field +
+         " holds characters that the database cannot store, the first at character" +
+         FormatNumber((double)lost.number) + " (" + codePoint +
+         "). Remove or replace them and save again. Nothing was saved.";
+}
+
+// Puts the caret on the character named, selected, so that it is found.
+void SelectLostCharacter(HWND dialog, int id, const LostCharacter &lost) {
+  HWND field = Item(dialog, id);
+  SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)field, TRUE);
+  SendMessageW(field, EM_SETSEL, lost.start, lost.start + lost.units);
+}
+
 // Selects entry of a list when the list has it; otherwise the entry selected
 // before stays, so that a save writes the entry the user sees (on Windows an
 // index beyond the list would clear the selection).
@@ -176,9 +259,20 @@ int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
   const std::string email = FieldText(dialog, kSnippetEmail);
   const struct {
     const char *name;
+    int id;
     const std::string &text;
-  } fields[] = {{"subject", subject}, {"author", author}, {"e-mail", email}};
+  } fields[] = {{"subject", kSnippetSubject, subject},
+                {"author", kSnippetAuthor, author},
+                {"e-mail", kSnippetEmail, email}};
   for (const auto &field : fields) {
+    // The code needs no such check: its editor holds the code page's
+    // characters only and shows what it made of a pasted one.
+    const LostCharacter lost = FindLostCharacter(WideFieldText(Item(dialog, field.id)));
+    if (lost.found) {
+      Tell(LostCharacterText(field.name, lost));
+      SelectLostCharacter(dialog, field.id, lost);
+      return 1;
+    }
     if (field.text.size() > (size_t)SnippetFieldLimit) {
       Tell(FieldTooLongText(field.name, field.text.size()));
       return 1;

@@ -65,10 +65,12 @@ int LoadSnippetFields(HWND dialog, int row);
 // Saves the dialog's snippet through PutSnippetinDB into the chosen database:
 // adds it (recordID -1) or edits record recordID of row. Refused, with a
 // message and nothing written: a subject of blanks only, an empty body, an
-// empty database list, a subject, author or e-mail longer than
-// SnippetFieldLimit (the message names the field), and what PutSnippetinDB
-// refuses (a body longer than SnippetCodeLimit). Returns 0 when the snippet
-// was written, 1 when not; the dialog is then left as it was.
+// empty database list, a subject, author or e-mail that holds a character
+// the ANSI code page lacks (the message names the field and the first such
+// character, which is then selected) or is longer than SnippetFieldLimit
+// (the message names the field), and what PutSnippetinDB refuses (a body
+// longer than SnippetCodeLimit). Returns 0 when the snippet was written, 1
+// when not; the dialog then keeps everything typed.
 int SaveSnippetFromDialog(HWND dialog, int row, int recordID);
 
 // Empties the subject and the body; author, e-mail and both lists stay.

@@ -101,6 +101,14 @@ void Click(HWND dialog, int id) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
 }
 
+// A field's text as the control holds it, in Unicode.
+std::wstring WideText(HWND dialog, int id) {
+  HWND field = GetDlgItem(dialog, id);
+  std::wstring text((size_t)GetWindowTextLengthW(field) + 1, L'\0');
+  text.resize((size_t)GetWindowTextW(field, &text[0], (int)text.size()));
+  return text;
+}
+
 // The ways text reaches a field: set whole, or pasted over the whole field
 // as the replacement of its selection or from the clipboard.
 enum class Entry { Set, ReplaceSelection, Paste };
@@ -374,6 +382,93 @@ TEST_F(AddEditSnippetTest, APastedFieldKeepsItsWholeTextToSaveOrRefuse) {
       }
     }
   }
+}
+
+// The fields hold Unicode; read in the ANSI code page, a character it lacks
+// became '?' (or a look-alike) in the database while the field showed it.
+TEST_F(AddEditSnippetTest, ACharacterTheDatabaseCannotStoreIsNamedAndNothingSaved) {
+  auto refused = [](const char *field, int number, const char *codePoint) {
+    return std::string("The ") + field +
+           " holds characters that the database cannot store, the first at character " +
+           std::to_string(number) + " (" + codePoint +
+           "). Remove or replace them and save again. Nothing was saved.";
+  };
+  const struct {
+    const char *name;
+    int id;
+    std::wstring text;
+    size_t start, units;  // the character selected afterwards
+    std::string message;
+  } cases[] = {
+      {"Cyrillic subject", kSnippetSubject, L"It's \u00e9 \u20ac \u0416\u0443\u043a \"q\"", 9, 1,
+       refused("subject", 10, "U+0416")},
+      {"author with a best-fit look-alike", kSnippetAuthor, L"\u0100nne", 0, 1,
+       refused("author", 1, "U+0100")},
+      {"e-mail with a surrogate pair", kSnippetEmail, L"a\U0001F600b\u0416@x.org", 1, 2,
+       refused("e-mail", 2, "U+1F600")},
+  };
+  for (const auto &c : cases) {
+    for (Entry how : {Entry::Set, Entry::Paste}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + EntryNames[(int)how]);
+      ForgetMessageBoxes();
+      std::string path = NewDatabase("snips" + std::to_string(DBCount()));
+      std::wstring before, after;
+      DWORD selStart = 0, selEnd = 0;
+      bool focused = false;
+      DialogRun run = RunDialog("-1", [&](HWND dialog) {
+        Choose(dialog, kSnippetDatabase, DBCount() - 1);
+        Type(dialog, kSnippetSubject, "S");
+        Type(dialog, kSnippetBody, "b");
+        Enter(dialog, c.id, c.text, how);
+        before = WideText(dialog, c.id);
+        Click(dialog, kSnippetSaveExit);
+        after = WideText(dialog, c.id);
+        SendDlgItemMessageW(dialog, c.id, EM_GETSEL, (WPARAM)&selStart, (LPARAM)&selEnd);
+        focused = GetFocus() == GetDlgItem(dialog, c.id);
+      });
+      EXPECT_TRUE(run.stayedOpen);
+      EXPECT_TRUE(before == c.text) << "the field holds what was put in";
+      EXPECT_TRUE(after == c.text) << "and keeps it";
+      EXPECT_EQ(MessageBoxTexts(), (Texts{c.message}));
+      EXPECT_EQ(CountSnippets(path), 0);
+      EXPECT_TRUE(focused);
+      EXPECT_EQ(selStart, c.start);
+      EXPECT_EQ(selEnd, c.start + c.units);
+    }
+  }
+}
+
+TEST_F(AddEditSnippetTest, CharactersOfTheCodePageArePastedAndSavedAsTheyAre) {
+  std::string path = NewDatabase("snips");
+  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+    Enter(dialog, kSnippetSubject, L"It's \u00e9 \u20ac \"q\"", Entry::Paste);
+    Enter(dialog, kSnippetAuthor, L"Zo\u00eb \u00ff", Entry::Paste);
+    Type(dialog, kSnippetBody, "b");
+    Click(dialog, kSnippetSaveExit);
+  });
+  EXPECT_FALSE(run.stayedOpen);
+  EXPECT_TRUE(MessageBoxTexts().empty());
+  StoredSnippet stored = ReadStoredSnippet(path, 1);
+  EXPECT_EQ(stored.subject, "It's \xe9 \x80 \"q\"");
+  EXPECT_EQ(stored.author, "Zo\xeb \xff");
+}
+
+// The code's editor holds the code page's characters only: a character the
+// page lacks shows as '?' at once, and the code is saved as shown.
+TEST_F(AddEditSnippetTest, CodePastedWithACharacterTheCodePageLacksIsSavedAsShown) {
+  std::string path = NewDatabase("snips");
+  std::string shown;
+  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+    Type(dialog, kSnippetSubject, "S");
+    ASSERT_TRUE(PutOnClipboard(L"Print \"\u0416\u00e9\""));
+    SendDlgItemMessageW(dialog, kSnippetBody, WM_PASTE, 0, 0);
+    shown = Text(dialog, kSnippetBody);
+    Click(dialog, kSnippetSaveExit);
+  });
+  EXPECT_FALSE(run.stayedOpen);
+  EXPECT_EQ(shown, "Print \"?\xe9\"");
+  EXPECT_TRUE(MessageBoxTexts().empty());
+  EXPECT_EQ(ReadStoredSnippet(path, 1).msgcode, shown);
 }
 
 TEST_F(AddEditSnippetTest, SaveAndExitAddsThenEditsTheSameRecord) {

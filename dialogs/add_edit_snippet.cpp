@@ -44,9 +44,11 @@ void CreateSnippetControls(HWND dialog) {
   CreateEdit("", dialog, kSnippetSubject, 28, 18, 200, 8, kFieldStyle, WS_EX_CLIENTEDGE);
   CreateEdit("", dialog, kSnippetAuthor, 28, 30, 180, 8, kFieldStyle, WS_EX_CLIENTEDGE);
   CreateEdit("", dialog, kSnippetEmail, 28, 42, 180, 8, kFieldStyle, WS_EX_CLIENTEDGE);
-  CreateLabel("Subject", dialog, kSubjectLabel, 8, 18, 20, 8, kLabelStyle, 0);
-  CreateLabel("Author", dialog, kAuthorLabel, 8, 30, 20, 8, kLabelStyle, 0);
-  CreateLabel("Email", dialog, kEmailLabel, 8, 42, 20, 8, kLabelStyle, 0);
+  // The fields' labels end 2 units before them, as "Type" ends before its
+  // list; ending at the field, a caption as wide as "Subject" touched it.
+  CreateLabel("Subject", dialog, kSubjectLabel, 8, 18, 18, 8, kLabelStyle, 0);
+  CreateLabel("Author", dialog, kAuthorLabel, 8, 30, 18, 8, kLabelStyle, 0);
+  CreateLabel("Email", dialog, kEmailLabel, 8, 42, 18, 8, kLabelStyle, 0);
   CreateLabel("Database", dialog, kDatabaseLabel, 5, 8, 25, 8, kLabelStyle, 0);
   CreateLabel("Type", dialog, kTypeLabel, 138, 5, 12, 8, kLabelStyle, 0);
   // The lists' height is that of the dropped list.
@@ -58,7 +60,7 @@ void CreateSnippetControls(HWND dialog) {
   CreateButton("Save && Add", dialog, kSnippetSaveAdd, 70, 160, 32, 20, kButtonStyle, 0);
   CreateButton("Reset", dialog, kSnippetReset, 110, 160, 32, 20, kButtonStyle, 0);
   CreateButton("CANCEL", dialog, kSnippetCancel, 150, 160, 32, 20, kButtonStyle, 0);
-  // The labels end where their fields begin; the buttons have room on both sides.
+  // The labels keep their right edge; the buttons have room on both sides.
   for (int id : {kSubjectLabel, kAuthorLabel, kEmailLabel, kTypeLabel})
     FitCaptionWidth(Item(dialog, id), FIT_LEFT);
   FitCaptionWidth(Item(dialog, kDatabaseLabel), FIT_RIGHT);

@@ -688,6 +688,28 @@ TEST_F(AddEditSnippetTest, EveryCaptionShowsWholeAndNoLabelCoversItsField) {
   });
 }
 
+// A label whose box ended at its field drew a caption as wide as "Subject"
+// against the field's edge.
+TEST_F(AddEditSnippetTest, EveryLabelsCaptionEndsAGapBeforeItsField) {
+  NewDatabase("snips");
+  const struct {
+    int label, field;
+  } labels[] = {
+      {kSubjectLabel, kSnippetSubject}, {kAuthorLabel, kSnippetAuthor},
+      {kEmailLabel, kSnippetEmail},     {kDatabaseLabel, kSnippetDatabase},
+      {kTypeLabel, kSnippetType},
+  };
+  RunDialog("-1", [&](HWND dialog) {
+    const int gap = ScaledX(2);  // what "Type" leaves before its list, in pixels
+    for (const auto &l : labels) {
+      SCOPED_TRACE(Text(dialog, l.label));
+      const int captionEnd =
+          ClientRect(dialog, l.label).left + CaptionWidth(GetDlgItem(dialog, l.label));
+      EXPECT_GE(ClientRect(dialog, l.field).left - captionEnd, gap);
+    }
+  });
+}
+
 TEST_F(AddEditSnippetTest, ResizingWidensTheFieldsAndGrowsTheBodyAboveTheButtons) {
   NewDatabase("snips");
   const int fields[] = {kSnippetSubject, kSnippetAuthor, kSnippetEmail};

@@ -281,18 +281,26 @@ TEST_F(ProgramBench, Figures) {
     ASSERT_TRUE(Choose(hMatchModeCombo, kSearchMode));
     ASSERT_TRUE(Choose(hSearchFieldCombo, kSearchField));
     SetWindowTextA(hSearchBox, kSearchText);
+    int rawFound = 0;
+    auto timeRawSearch = [&] {
+      rawSearch.values.push_back(TimeMs([&] {
+        for (const std::string &path : Options.files) rawFound += RunRaw(path, searchStatement);
+      }));
+    };
+    // The first pass over a file after a start maps its pages, which would
+    // count against whichever side ran first; one unmeasured pass does it,
+    // and the sides take turns going first for what remains.
+    for (const std::string &path : Options.files) RunRaw(path, searchStatement);
+    if (round % 2) timeRawSearch();
     search.values.push_back(TimeMs([] {
       ID_Button1_Clicked();
       UpdateWindow(hResultsList);
       UpdateWindow(hCodeView);
     }));
+    if (round % 2 == 0) timeRawSearch();
     found = GetRowCount(hResultsList);
     ASSERT_GT(found, 0) << "the search found nothing: " << StatusText();
     ASSERT_GT(GetWindowTextLengthA(hCodeView), 0) << "no snippet shown after the search";
-    int rawFound = 0;
-    rawSearch.values.push_back(TimeMs([&] {
-      for (const std::string &path : Options.files) rawFound += RunRaw(path, searchStatement);
-    }));
     ASSERT_EQ(rawFound, found);
 
     // 4. The listing at a record count of 50 000.

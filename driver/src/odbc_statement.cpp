@@ -468,6 +468,9 @@ SQLRETURN ExecuteText(StmtHandle *s, const std::string &sql) {
   s->rowCount = -1;
   s->fetched = 0;
   try {
+    bool cursorOpen = false;
+    for (StmtHandle *other : s->dbc->stmts) cursorOpen = cursorOpen || other->cursorOpen;
+    ReopenIfChanged(s->dbc->db, cursorOpen);
     ExecuteSql(s->dbc->db, sql, s->exec);
   } catch (const DriverError &e) {
     s->exec = Execution();

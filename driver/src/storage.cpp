@@ -339,6 +339,10 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     struct stat wal;
     bool writerThere = stat((d.path + "-wal").c_str(), &wal) == 0;
     std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
+    d.asItStood = !writerThere;
+    d.fileInode = (long long)st.st_ino;
+    d.fileSize = (long long)st.st_size;
+    d.fileModified = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     rc = sqlite3_open_v2(uri.c_str(), &d.db,
                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                          SharedMapVfsName());
@@ -385,6 +389,27 @@ void CloseDatabase(Database &d) {
   sqlite3_close_v2(d.db);
   d.db = nullptr;
   d.tables.clear();
+}
+
+void ReopenIfChanged(Database &d, bool cursorOpen) {
+  if (!d.db || !d.asItStood) return;
+  struct stat st, wal;
+  const bool same = stat(d.path.c_str(), &st) == 0 && (long long)st.st_ino == d.fileInode &&
+                    (long long)st.st_size == d.fileSize &&
+                    (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec ==
+                        d.fileModified &&
+                    stat((d.path + "-wal").c_str(), &wal) != 0;
+  if (same) return;
+  if (cursorOpen)
+    throw DriverError("HY000", "The file " + Describe(d) +
+                                   " was changed by another program while this connection read "
+                                   "it; close the connection's open cursors and run the "
+                                   "statement again");
+  Database now;
+  now.autocommit = d.autocommit;
+  OpenDatabase(now, d.path, d.shownPath);
+  CloseDatabase(d);
+  d = std::move(now);
 }
 
 const TableDef *FindTable(Database &d, const std::string &name) {

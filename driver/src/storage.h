@@ -21,6 +21,8 @@ struct Database {
   bool jetSource = false;                  // db is an in-memory copy of a Jet file
   bool jetTrial = false;                   // a write is being tried on that copy
   bool readOnly = false;                   // this user may not change the file (see OpenDatabase)
+  bool asItStood = false;                  // read without locks, as it stood when opened
+  long long fileInode = 0, fileSize = 0, fileModified = 0;  // the file then, when asItStood
   std::string jetUnconvertible;            // why the Jet file cannot be converted, if so
   long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
   bool autocommit = true;
@@ -45,6 +47,15 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
 
 // Closes the connection (rolling back an open transaction).
 void CloseDatabase(Database &d);
+
+// A file read as it stood (d.asItStood) that another program has changed
+// since, or that a writer has opened, is opened again before the next
+// statement, so that it is read as it is now: the engine, told the file
+// never changes, would mix old and new pages and call it damaged. Throws
+// DriverError HY000 instead when cursorOpen (a cursor of the connection is
+// still reading it), and 08001 when it can no longer be opened (d is then
+// left as it was).
+void ReopenIfChanged(Database &d, bool cursorOpen);
 
 // The table of that name (any letter case), reloading the catalog once when
 // another connection may have created it; nullptr when there is none.

@@ -141,6 +141,74 @@ TEST(ReadOnly, FilesThisUserMayNotChangeAreReadAndLeftAsTheyWere) {
   }
 }
 
+// The rows of Table1 as a reader's connection counts them, or what failed.
+std::string CountRows(OdbcSession &s) {
+  Outcome o = s.Exec("SELECT COUNT(*) FROM Table1");
+  if (o.rc != SQL_SUCCESS) return o.state + " " + o.message;
+  if (SQLFetch(s.stmt) != SQL_SUCCESS) return "no row";
+  char count[32] = "";
+  SQLLEN length = 0;
+  SQLGetData(s.stmt, 1, SQL_C_CHAR, count, sizeof count, &length);
+  return count;
+}
+
+// A reader that may not write reads the file as it stood when it connected.
+// Once the owner has changed it, the reader's next statement reads it as it
+// is now; it read a mix of old and new pages and called the file damaged.
+TEST(ReadOnly, AReaderReadsTheFileAsItIsAfterTheOwnerChangedIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  const std::string driver = DriverCopyIn(dir.path);
+  const std::string path = dir.File("snips.mdb");
+  MakeSnippetDatabase(path);
+  auto insert = [&](int rows) {
+    OdbcSession owner;
+    ASSERT_EQ(owner.ConnectTo(path).rc, SQL_SUCCESS);
+    SQLSetConnectAttr(owner.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+    for (int k = 0; k < rows; k++)
+      ASSERT_EQ(owner.Exec("INSERT INTO Table1 (subject, msgcode) VALUES ('row " +
+                           std::to_string(k) + "', '" + std::string(200, 'x') + "')")
+                    .rc,
+                SQL_SUCCESS);
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, owner.dbc, SQL_COMMIT), SQL_SUCCESS);
+  };
+  insert(100);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  int ready[2], go[2], report[2];
+  ASSERT_EQ(pipe(ready) | pipe(go) | pipe(report), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string seen = "cannot become nobody";
+    if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
+      OdbcSession s;
+      Outcome o = s.Connect("DBQ=" + path + ";" + driver);
+      seen = o.rc != SQL_SUCCESS ? "connect: " + o.message : CountRows(s);
+      char c = 'r';
+      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
+      if (o.rc == SQL_SUCCESS) seen += ", then " + CountRows(s);
+    } else {
+      char c = 'r';
+      if (write(ready[1], &c, 1) != 1) _exit(2);
+    }
+    if (write(report[1], seen.data(), seen.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  insert(2000);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  std::string seen;
+  char buffer[512];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, (size_t)n);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(seen, "100, then 2100");
+  for (int fd : {ready[0], ready[1], go[0], go[1], report[0]}) close(fd);
+}
+
 // A reader of a file it may write leaves nothing beside it either, so a
 // later writer of another user finds no files it cannot use.
 TEST(ReadOnly, ReadingAWritableFileLeavesNothingBesideIt) {

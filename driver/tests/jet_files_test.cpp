@@ -157,7 +157,7 @@ TEST_P(JetFiles, ConversionThroughALinkConvertsTheFileItNames) {
 }
 
 // A relative name that begins "file:" is converted in place; read as a
-// URI it emptied another file's name and wrote the result elsewhere.
+// URI, the file was left empty and the result written beside it.
 TEST_P(JetFiles, ARelativeNameIsConvertedWhereItStands) {
   const std::string named = dir.File("file:x.mdb");
   ASSERT_EQ(rename(path.c_str(), named.c_str()), 0);

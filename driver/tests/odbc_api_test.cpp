@@ -116,9 +116,6 @@ TEST_F(Api, WindowsPathThroughWineDrives) {
   unsetenv("WINEPREFIX");
 }
 
-// A file kept elsewhere and linked into place (a synced folder, another
-// disk) is the file itself: read and written through the link, which stays
-// a link; a link to nothing is a missing file.
 // A relative name that begins "file:" is that file, not a URI for another.
 TEST_F(Api, ARelativeNameIsTheFileItNames) {
   const std::string other = dir.File("y.mdb");
@@ -138,6 +135,9 @@ TEST_F(Api, ARelativeNameIsTheFileItNames) {
   EXPECT_EQ(unnamed.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("0")}});
 }
 
+// A file kept elsewhere and linked into place (a synced folder, another
+// disk) is the file itself: read and written through the link, which stays
+// a link; a link to nothing is a missing file.
 TEST_F(Api, SymbolicLinksAreFollowedToTheFile) {
   mkdir(dir.File("elsewhere").c_str(), 0755);
   std::string target = dir.File("elsewhere/real.mdb");

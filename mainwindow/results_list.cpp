@@ -76,6 +76,9 @@ void ShowSelectedSnippet() {
   int database = (int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn));
   std::string path = GetDBPathNameFromID(database);
   if (ID != 0 && FileExists(path)) GetSnippetCode(path, "Table1", ID);
+  // The loaded code is where editing starts: an undo must not take it away
+  // (and leave an empty body for Save Code window to store).
+  SendMessageA(hCodeView, SCI_EMPTYUNDOBUFFER, 0, 0);
   if (!ListReady) return;
   SendMessageA(hCodeView, SCI_GOTOLINE, 0, 0);
   std::string status = "Viewing No:" + FormatNumber(row + 1) + " of " +

@@ -49,6 +49,29 @@ TEST_F(MainWindowTest, TheStatusLineNamesTheSelectedRowOfAll) {
   EXPECT_EQ(StatusText(), "Viewing No: 1 of  1 Subjects   Subject Title: " + std::string(254, 's'));
 }
 
+// The code a row shows is where editing starts: an undo (Ctrl+Z) takes back
+// only what was typed, never the loaded code, which left an empty body for
+// Save Code window to store.
+TEST_F(MainWindowTest, AnUndoNeverTakesTheShownCodeAway) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "first", "Print 1");
+  InsertStoredSnippet(a, "second", "Print 2");
+  WriteSettingsFor({a});
+  Start();
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    SelectRow(hResultsList, row);
+    const std::string shown = GetText(hCodeView);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(SendMessageA(hCodeView, SCI_CANUNDO, 0, 0), 0);
+    SendMessageA(hCodeView, SCI_UNDO, 0, 0);
+    EXPECT_EQ(GetText(hCodeView), shown);
+    SendMessageA(hCodeView, SCI_APPENDTEXT, 3, (LPARAM)"' x");
+    SendMessageA(hCodeView, SCI_UNDO, 0, 0);
+    EXPECT_EQ(GetText(hCodeView), shown) << "what was typed is taken back";
+  }
+}
+
 TEST_F(MainWindowTest, EachDatabaseInTheSelectorListsItselfWhateverItsName) {
   std::string sample = NewDatabase("sample", 1), sample2 = NewDatabase("sample2", 2);
   CreateDirectoryA((folder + "other").c_str(), nullptr);

@@ -105,6 +105,8 @@ void SearchEditChanged() {
     joined += text[i];
   }
   SetText(hSearchBox, joined.c_str());
+  // The caret stays at the end, where more words are typed.
+  SendMessageA(hSearchBox, EM_SETSEL, joined.size(), joined.size());
   RedrawWindow(hSearchBox, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ID_Button1_Clicked();

@@ -76,6 +76,9 @@ TEST_F(MainWindowTest, TypingPastTheSearchBoxsWidthWaitsForEnter) {
   EXPECT_EQ(GetText(hSearchBox), text);
   EXPECT_EQ(SearchResultsShown, 1);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"print a dialog button in a window"}));
+  // The caret is still at the end, where a word more is typed.
+  TypeText(hSearchBox, ",only");
+  EXPECT_EQ(GetText(hSearchBox), text + ",only");
 }
 
 // A searched file that cannot be opened or queried is named once the list is filled;

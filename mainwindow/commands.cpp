@@ -86,10 +86,12 @@ void ID_Button1_Clicked() {
   SearchResultsShown = 1;
   // Told, or a file that could not be read would pass for one without matches.
   if (!unopened.empty()) {
-    std::string note = "These databases could not be searched, so the list holds nothing from them:";
+    std::string note =
+        "These databases could not be searched, so the list holds nothing from them:";
     for (const std::string &path : unopened) note += "\r\n" + path;
-    note += "\r\nEach may be damaged, in use by another program, unreadable or not a snippet "
-            "database.";
+    note +=
+        "\r\nEach may be damaged, in use by another program, unreadable or not a snippet "
+        "database.";
     ShowPlainMessage(note);
   }
 }

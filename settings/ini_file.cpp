@@ -58,7 +58,8 @@ bool PutIniString(const std::string &file, const std::string &section, const std
   const bool quoted = value.size() >= 2 && value.front() == value.back() &&
                       (value.front() == '"' || value.front() == '\'');
   const std::string stored = quoted ? "\"" + value + "\"" : value;
-  return WritePrivateProfileStringA(section.c_str(), key.c_str(), stored.c_str(), file.c_str()) != 0;
+  return WritePrivateProfileStringA(section.c_str(), key.c_str(), stored.c_str(), file.c_str()) !=
+         0;
 }
 
 bool PutIniPlain(const std::string &file, const std::string &section, const std::string &key,

@@ -211,7 +211,7 @@ void ImportJetFile(Database &d, const std::string &password) {
         "it is protected by a database password, which the driver's format cannot keep";
   d.jetSource = true;
   d.jetSize = st.st_size;
-  d.jetModified = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  d.jetModified = ModifiedNs(st);
 }
 
 void ConvertJetFile(Database &d) {
@@ -229,9 +229,8 @@ void ConvertJetFile(Database &d) {
   // checkpoint and remove a journal they still write into.
   Fd lock{open(FolderOf(d.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (lock.fd < 0 || flock(lock.fd, LOCK_EX) != 0)
-    throw DriverError("HY000",
-                      fail + ": cannot lock its folder (" + strerror(errno) +
-                          "); the file is unchanged");
+    throw DriverError("HY000", fail + ": cannot lock its folder (" + strerror(errno) +
+                                   "); the file is unchanged");
   struct stat st;
   unsigned char header[16] = {};
   if (stat(d.path.c_str(), &st) != 0 || ReadFileHead(d.path, header, (int)sizeof header) < 0)
@@ -246,8 +245,7 @@ void ConvertJetFile(Database &d) {
     OpenDatabase(d, path, shown);
     return;
   }
-  long long modified = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-  if (st.st_size != d.jetSize || modified != d.jetModified)
+  if (st.st_size != d.jetSize || ModifiedNs(st) != d.jetModified)
     throw DriverError(
         "HY000",
         fail + ": it was changed by another program since it was opened; the file is unchanged");
@@ -285,11 +283,11 @@ void ConvertJetFile(Database &d) {
     // group cannot be kept, conversion stops if its members had rights
     // others lack.
     const uid_t owner = geteuid() == 0 ? st.st_uid : (uid_t)-1;
-    if (chown(temp.c_str(), owner, st.st_gid) != 0 &&
-        ((st.st_mode >> 3) & 7) != (st.st_mode & 7))
+    if (chown(temp.c_str(), owner, st.st_gid) != 0 && ((st.st_mode >> 3) & 7) != (st.st_mode & 7))
       throw DriverError("HY000", "cannot give '" + temp +
                                      "' the original's group, whose members would lose their "
-                                     "access (" + strerror(errno) + ")");
+                                     "access (" +
+                                     strerror(errno) + ")");
     // The new file takes the original's permissions, so that a private
     // file does not become readable to others by being converted.
     if (chmod(temp.c_str(), st.st_mode & 07777) != 0)

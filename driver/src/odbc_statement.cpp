@@ -1,5 +1,6 @@
 // ODBC entry points for statements: execution, result description,
 // fetching and SQLGetData conversions.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -468,9 +469,10 @@ SQLRETURN ExecuteText(StmtHandle *s, const std::string &sql) {
   s->rowCount = -1;
   s->fetched = 0;
   try {
-    bool cursorOpen = false;
-    for (StmtHandle *other : s->dbc->stmts) cursorOpen = cursorOpen || other->cursorOpen;
-    ReopenIfChanged(s->dbc->db, cursorOpen);
+    const auto &stmts = s->dbc->stmts;
+    ReopenIfChanged(s->dbc->db,
+                    std::any_of(stmts.begin(), stmts.end(),
+                                [](const StmtHandle *other) { return other->cursorOpen; }));
     ExecuteSql(s->dbc->db, sql, s->exec);
   } catch (const DriverError &e) {
     s->exec = Execution();

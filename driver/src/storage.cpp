@@ -300,8 +300,8 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
   // open a link it has not resolved itself, and a conversion must replace
   // the file the link names, never the link.
   struct stat link;
-  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char *real = realpath(path.c_str(), nullptr);
+  if (lstat(d.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char *real = realpath(d.path.c_str(), nullptr);
     if (!real)
       throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
     d.path = real;
@@ -342,7 +342,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     d.asItStood = !writerThere;
     d.fileInode = (long long)st.st_ino;
     d.fileSize = (long long)st.st_size;
-    d.fileModified = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    d.fileModified = ModifiedNs(st);
     rc = sqlite3_open_v2(uri.c_str(), &d.db,
                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                          SharedMapVfsName());
@@ -391,13 +391,15 @@ void CloseDatabase(Database &d) {
   d.tables.clear();
 }
 
+long long ModifiedNs(const struct stat &st) {
+  return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 void ReopenIfChanged(Database &d, bool cursorOpen) {
   if (!d.db || !d.asItStood) return;
   struct stat st, wal;
   const bool same = stat(d.path.c_str(), &st) == 0 && (long long)st.st_ino == d.fileInode &&
-                    (long long)st.st_size == d.fileSize &&
-                    (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec ==
-                        d.fileModified &&
+                    (long long)st.st_size == d.fileSize && ModifiedNs(st) == d.fileModified &&
                     stat((d.path + "-wal").c_str(), &wal) != 0;
   if (same) return;
   if (cursorOpen)

@@ -16,12 +16,12 @@ constexpr int kTallixApplicationId = 0x54784462;  // "TxDb"
 
 struct Database {
   sqlite3 *db = nullptr;
-  std::string path;                        // the file on disk, a symbolic link followed
-  std::string shownPath;                   // the path as the caller wrote it, for messages
-  bool jetSource = false;                  // db is an in-memory copy of a Jet file
-  bool jetTrial = false;                   // a write is being tried on that copy
-  bool readOnly = false;                   // this user may not change the file (see OpenDatabase)
-  bool asItStood = false;                  // read without locks, as it stood when opened
+  std::string path;        // the file on disk, a symbolic link followed
+  std::string shownPath;   // the path as the caller wrote it, for messages
+  bool jetSource = false;  // db is an in-memory copy of a Jet file
+  bool jetTrial = false;   // a write is being tried on that copy
+  bool readOnly = false;   // this user may not change the file (see OpenDatabase)
+  bool asItStood = false;  // read without locks, as it stood when opened
   long long fileInode = 0, fileSize = 0, fileModified = 0;  // the file then, when asItStood
   std::string jetUnconvertible;            // why the Jet file cannot be converted, if so
   long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
@@ -47,6 +47,9 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
 
 // Closes the connection (rolling back an open transaction).
 void CloseDatabase(Database &d);
+
+// A file's last change, in nanoseconds, for telling whether it changed.
+long long ModifiedNs(const struct stat &st);
 
 // A file read as it stood (d.asItStood) that another program has changed
 // since, or that a writer has opened, is opened again before the next

@@ -493,7 +493,9 @@ TEST_F(GetData, DatesAndNumbersComeWholeOrNotAtAll) {
     const bool converted = state.empty() || cut;
     Select(c.expr);
     Outcome o = ExpectPiece(label, c.cType, 0,
-                            {SQLRETURN(cut ? kInfo : converted ? SQL_SUCCESS : SQL_ERROR),
+                            {SQLRETURN(cut         ? kInfo
+                                       : converted ? SQL_SUCCESS
+                                                   : SQL_ERROR),
                              converted ? (SQLLEN)c.value.size() : -7, c.value},
                             "01S07");
     EXPECT_EQ(o.state, state) << label << "\n" << o.message;

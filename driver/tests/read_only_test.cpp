@@ -167,8 +167,9 @@ TEST(ReadOnly, AReaderReadsTheFileAsItIsAfterTheOwnerChangedIt) {
     ASSERT_EQ(owner.ConnectTo(path).rc, SQL_SUCCESS);
     SQLSetConnectAttr(owner.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
     for (int k = 0; k < rows; k++)
-      ASSERT_EQ(owner.Exec("INSERT INTO Table1 (subject, msgcode) VALUES ('row " +
-                           std::to_string(k) + "', '" + std::string(200, 'x') + "')")
+      ASSERT_EQ(owner
+                    .Exec("INSERT INTO Table1 (subject, msgcode) VALUES ('row " +
+                          std::to_string(k) + "', '" + std::string(200, 'x') + "')")
                     .rc,
                 SQL_SUCCESS);
     ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, owner.dbc, SQL_COMMIT), SQL_SUCCESS);

@@ -68,7 +68,8 @@ TEST_F(MainWindowTest, TypingPastTheSearchBoxsWidthWaitsForEnter) {
   TypeText(hSearchBox, text);
   EXPECT_EQ(GetText(hSearchBox), text);
   EXPECT_EQ(SearchResultsShown, 0);
-  EXPECT_EQ(Subjects(), (std::vector<std::string>{"print only", "print a dialog button in a window"}));
+  EXPECT_EQ(Subjects(),
+            (std::vector<std::string>{"print only", "print a dialog button in a window"}));
   DWORD caret = 0;
   SendMessageA(hSearchBox, EM_GETSEL, (WPARAM)&caret, 0);
   EXPECT_EQ(caret, text.size());
@@ -113,8 +114,8 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
       {{good, foreign, broken},
        "sort",
        {"sort a list"},
-       "These databases could not be searched, so the list holds nothing from them:\r\n" +
-           foreign + "\r\n" + broken + tail},
+       "These databases could not be searched, so the list holds nothing from them:\r\n" + foreign +
+           "\r\n" + broken + tail},
       {{good, empty}, "nothing like it", {}, ""},  // every file opens: nothing to say
   };
   for (const auto &c : cases) {

@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, AnUndoNeverTakesTheShownCodeAway) {
     EXPECT_EQ(SendMessageA(hCodeView, SCI_CANUNDO, 0, 0), 0);
     SendMessageA(hCodeView, SCI_UNDO, 0, 0);
     EXPECT_EQ(GetText(hCodeView), shown);
-    SendMessageA(hCodeView, SCI_APPENDTEXT, 3, (LPARAM)"' x");
+    SendMessageA(hCodeView, SCI_APPENDTEXT, 3, (LPARAM) "' x");
     SendMessageA(hCodeView, SCI_UNDO, 0, 0);
     EXPECT_EQ(GetText(hCodeView), shown) << "what was typed is taken back";
   }

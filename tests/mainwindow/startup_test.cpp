@@ -439,11 +439,12 @@ TEST_F(MainWindowTest, AWindowStoredOffTheScreenOpensOnIt) {
       {"100", "50", "5000", "4000", false},
   };
   for (const auto &c : cases) {
-    const std::string placement = std::string(c.left) + "," + c.top + " " + c.width + "x" + c.height;
+    const std::string placement =
+        std::string(c.left) + "," + c.top + " " + c.width + "x" + c.height;
     SCOPED_TRACE(placement);
     WriteSettings(std::string("[SCREEN]\r\nleft=") + c.left + "\r\ntop=" + c.top +
-                  "\r\nright=" + c.width + "\r\nbottom=" + c.height + "\r\n[DATABASE]\r\nDB#0name=" +
-                  db + "\r\nDB#0checked=1\r\n");
+                  "\r\nright=" + c.width + "\r\nbottom=" + c.height +
+                  "\r\n[DATABASE]\r\nDB#0name=" + db + "\r\nDB#0checked=1\r\n");
     Start();
     RECT outer;
     GetWindowRect(hMainForm, &outer);

@@ -36,15 +36,12 @@ std::vector<Cell> ColumnOf(const Rows &rows, size_t column) {
 
 SQLCHAR *Text(const char *text) { return (SQLCHAR *)text; }
 
-class Catalog : public ::testing::Test {
+class Catalog : public SnippetFileTest {
  protected:
-  TempDir dir;
-  std::string path;
   OdbcSession s;
 
   void SetUp() override {
-    path = dir.File("snips.mdb");
-    MakeSnippetDatabase(path);
+    SnippetFileTest::SetUp();
     ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
     for (const char *sql :
          {"CREATE TABLE Other_x (n LONG NOT NULL, price CURRENCY)",

@@ -45,16 +45,8 @@ bool CountRows(OdbcSession &s, long long &count) {
   return true;
 }
 
-class Concurrency : public ::testing::Test {
+class Concurrency : public SnippetFileTest {
  protected:
-  TempDir dir;
-  std::string path;
-
-  void SetUp() override {
-    path = dir.File("snips.mdb");
-    MakeSnippetDatabase(path);
-  }
-
   // The file as SQLite itself finds it once every connection is gone.
   void ExpectIntact() {
     EXPECT_EQ(SqliteQuery(path, "PRAGMA integrity_check"), Rows{{Cell("ok")}});

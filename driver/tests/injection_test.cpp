@@ -10,15 +10,12 @@
 
 namespace {
 
-class Injection : public ::testing::Test {
+class Injection : public SnippetFileTest {
  protected:
-  TempDir dir;
-  std::string path;
   OdbcSession db;
 
   void SetUp() override {
-    path = dir.File("snips.mdb");
-    MakeSnippetDatabase(path);
+    SnippetFileTest::SetUp();
     ASSERT_EQ(db.ConnectTo(path).rc, SQL_SUCCESS);
     for (const char *sql : {"CREATE TABLE Table2 (ID COUNTER PRIMARY KEY, note TEXT(50))",
                             "INSERT INTO Table2 (note) VALUES ('keep')",

@@ -13,16 +13,7 @@
 
 namespace {
 
-class Api : public ::testing::Test {
- protected:
-  TempDir dir;
-  std::string path;
-
-  void SetUp() override {
-    path = dir.File("snips.mdb");
-    MakeSnippetDatabase(path);
-  }
-};
+using Api = SnippetFileTest;
 
 TEST_F(Api, ConnectionStringForms) {
   const std::string forms[] = {

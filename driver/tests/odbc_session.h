@@ -3,6 +3,7 @@
 #ifndef TALLIX_DRIVER_TESTS_ODBC_SESSION_H
 #define TALLIX_DRIVER_TESTS_ODBC_SESSION_H
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sql.h>
 #include <sqlext.h>
@@ -82,6 +83,18 @@ std::vector<std::string> FolderNames(const std::string &path);
 
 // An empty database file holding the program's Table1.
 void MakeSnippetDatabase(const std::string &path);
+
+// A test on a fresh snippet database, path, in a folder of its own.
+class SnippetFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path;
+
+  void SetUp() override {
+    path = dir.File("snips.mdb");
+    MakeSnippetDatabase(path);
+  }
+};
 
 extern const char kCreateTable1[];
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver_error.h"
-#include "storage.h"
+#include "common/driver_error.h"
+#include "storage/storage.h"
 
 int FuzzAccessFile(const uint8_t *data, size_t size) {
   const std::string path = FuzzScratchFolder() + "/file.mdb";

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "connection_string.h"
+#include "odbc/connection_string.h"
 
 int FuzzConnectionString(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver_error.h"
-#include "sql_to_sqlite.h"
-#include "storage.h"
+#include "common/driver_error.h"
+#include "sql/sql_to_sqlite.h"
+#include "storage/storage.h"
 
 namespace {
 

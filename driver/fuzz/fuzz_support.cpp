@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "sql_to_sqlite.h"
-#include "storage.h"
+#include "sql/sql_to_sqlite.h"
+#include "storage/storage.h"
 
 void RunAndRead(Database &d, const std::string &sql) {
   Execution run;

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "jet_reader.h"
+#include "jet/jet_reader.h"
 
 int main(int argc, char **argv) {
   if (argc != 4) {

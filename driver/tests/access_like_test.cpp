@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "access_like.h"
+#include "storage/access_like.h"
 #include "store/search_statement.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "jet_header.h"
+#include "jet/jet_header.h"
 #include "odbc_session.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // password, and how long the reader may take over a file.
 #include <gtest/gtest.h>
 
-#include "jet_header.h"
+#include "jet/jet_header.h"
 #include "odbc_session.h"
 
 namespace {

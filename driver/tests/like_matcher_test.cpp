@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "access_like.h"
-#include "codepage.h"
+#include "storage/access_like.h"
+#include "common/codepage.h"
 
 namespace {
 

@@ -1,0 +1,310 @@
+#include "storage/engine_functions.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/access_dates.h"
+#include "storage/access_like.h"
+#include "common/codepage.h"
+
+namespace {
+
+struct LikeAux {
+  LikePattern pattern;
+  std::string scratch;  // reused for tx_likecat's concatenation
+};
+
+void FreeLikeAux(void *p) { delete static_cast<LikeAux *>(p); }
+
+// The compiled pattern of argument 0: the one SQLite kept from an earlier
+// row, or a new one (*fresh set) that the caller hands to SQLite with
+// KeepPattern once done with it. nullptr after reporting a bad pattern.
+LikeAux *GetPattern(sqlite3_context *ctx, sqlite3_value *pattern, bool *fresh) {
+  auto *aux = static_cast<LikeAux *>(sqlite3_get_auxdata(ctx, 0));
+  *fresh = aux == nullptr;
+  if (aux) return aux;
+  aux = new LikeAux;
+  std::string error;
+  if (!CompileLikePattern(sqlite3_value_text(pattern), (size_t)sqlite3_value_bytes(pattern),
+                          aux->pattern, error)) {
+    delete aux;
+    std::string message = "[42000] " + error;
+    sqlite3_result_error(ctx, message.c_str(), -1);
+    return nullptr;
+  }
+  return aux;
+}
+
+// SQLite owns it from here and may free it at once when the argument is
+// not constant.
+void KeepPattern(sqlite3_context *ctx, LikeAux *aux, bool fresh) {
+  if (fresh) sqlite3_set_auxdata(ctx, 0, aux, FreeLikeAux);
+}
+
+void LikeFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return;
+  bool fresh;
+  LikeAux *aux = GetPattern(ctx, argv[0], &fresh);
+  if (!aux) return;
+  char buffer[40];
+  const unsigned char *text;
+  int length;
+  ValueAsText(argv[1], buffer, &text, &length);
+  sqlite3_result_int(ctx, MatchLike(aux->pattern, text, (size_t)length));
+  KeepPattern(ctx, aux, fresh);
+}
+
+void LikeCatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  bool allNull = true;
+  for (int i = 1; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) != SQLITE_NULL) allNull = false;
+  if (allNull) return;
+  bool fresh;
+  LikeAux *aux = GetPattern(ctx, argv[0], &fresh);
+  if (!aux) return;
+  std::string &s = aux->scratch;
+  s.clear();
+  char buffer[40];
+  for (int i = 1; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+    const unsigned char *text;
+    int length;
+    ValueAsText(argv[i], buffer, &text, &length);
+    s.append((const char *)text, (size_t)length);
+  }
+  sqlite3_result_int(ctx, MatchLike(aux->pattern, (const unsigned char *)s.c_str(), s.size()));
+  KeepPattern(ctx, aux, fresh);
+}
+
+void CatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  std::string s;
+  bool allNull = true;
+  char buffer[40];
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+    allNull = false;
+    const unsigned char *text;
+    int length;
+    ValueAsText(argv[i], buffer, &text, &length);
+    s.append((const char *)text, (size_t)length);
+  }
+  if (allNull) return;
+  sqlite3_result_text(ctx, s.data(), (int)s.size(), SQLITE_TRANSIENT);
+}
+
+void Fail(sqlite3_context *ctx, const char *state, const std::string &message) {
+  std::string text = std::string("[") + state + "] " + message;
+  sqlite3_result_error(ctx, text.c_str(), -1);
+}
+
+// Reads a whole number text (blanks around it allowed) as a double.
+bool TextToNumber(const unsigned char *text, int length, double &out) {
+  std::string s((const char *)text, (size_t)length);
+  const char *p = s.c_str();
+  while (*p == ' ' || *p == '\t') ++p;
+  if (!*p) return false;
+  char *end;
+  errno = 0;
+  out = strtod(p, &end);
+  if (end == p) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == 0 && std::isfinite(out);
+}
+
+void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return;
+  const char kind = (char)sqlite3_value_text(argv[1])[0];
+  double d;
+  if (type == SQLITE_INTEGER) {
+    d = (double)sqlite3_value_int64(argv[0]);
+  } else if (type == SQLITE_FLOAT) {
+    d = sqlite3_value_double(argv[0]);
+  } else {
+    const unsigned char *t = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    if (!TextToNumber(t, n, d)) {
+      Fail(ctx, "22018",
+           "Data type mismatch: '" + std::string((const char *)t, (size_t)n) + "' is not a number");
+      return;
+    }
+  }
+  switch (kind) {
+    case 'Y':
+      sqlite3_result_int(ctx, d != 0);
+      return;
+    case 'S':
+    case 'D':
+    case 'M': {
+      if (kind == 'M') d = std::round(d * 10000.0) / 10000.0;
+      // Beyond a Single or a Currency the value is refused, as Access does,
+      // not stored as a number the field cannot hold.
+      const double limit = kind == 'S' ? FLT_MAX : kind == 'M' ? 922337203685477.5807 : DBL_MAX;
+      if (!(std::fabs(d) <= limit)) {
+        Fail(ctx, "22003", "Overflow: a value does not fit its field");
+        return;
+      }
+      sqlite3_result_double(ctx, d);
+      return;
+    }
+    default: {
+      double r = std::nearbyint(d);  // Access rounds half to even
+      double lo = kind == 'B' ? 0 : kind == 'I' ? -32768 : -2147483648.0;
+      double hi = kind == 'B' ? 255 : kind == 'I' ? 32767 : 2147483647.0;
+      if (r < lo || r > hi) {
+        Fail(ctx, "22003", "Overflow: a value does not fit its field");
+        return;
+      }
+      sqlite3_result_int64(ctx, (sqlite3_int64)r);
+    }
+  }
+}
+
+// A value as a number for arithmetic: numbers as they are, a text that
+// reads as a number (whole numbers exactly), anything else refused.
+void NumberFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  const unsigned char *t = sqlite3_value_text(argv[0]);
+  int n = sqlite3_value_bytes(argv[0]);
+  double d;
+  if (type == SQLITE_BLOB || !TextToNumber(t, n, d)) {
+    Fail(ctx, "22018", "Data type mismatch in criteria expression");
+    return;
+  }
+  std::string text((const char *)t, (size_t)n);
+  char *end;
+  errno = 0;
+  long long whole = strtoll(text.c_str(), &end, 10);
+  while (*end == ' ' || *end == '\t') ++end;
+  if (errno == 0 && *end == 0)
+    sqlite3_result_int64(ctx, whole);
+  else
+    sqlite3_result_double(ctx, d);
+}
+
+// A date's serial number (days since 1899-12-30, time as the fraction).
+void SerialFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  std::string text((const char *)sqlite3_value_text(argv[0]), (size_t)sqlite3_value_bytes(argv[0]));
+  double serial;
+  if (!SerialFromDate(text, serial)) {
+    Fail(ctx, "22018", "Data type mismatch in criteria expression");
+    return;
+  }
+  sqlite3_result_double(ctx, serial);
+}
+
+// Access's '/': always in floating point, and x / 0 is an error.
+void DivideFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return;
+  double divisor = sqlite3_value_double(argv[1]);
+  if (divisor == 0) {
+    Fail(ctx, "22012", "Division by zero");
+    return;
+  }
+  sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / divisor);
+}
+
+void DateFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return;
+  std::string canonical;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    if (!DateFromSerial(sqlite3_value_double(argv[0]), canonical)) {
+      Fail(ctx, "22008", "Date out of range");
+      return;
+    }
+  } else {
+    std::string text((const char *)sqlite3_value_text(argv[0]),
+                     (size_t)sqlite3_value_bytes(argv[0]));
+    if (!ParseAccessDate(text, canonical)) {
+      Fail(ctx, "22018", "Data type mismatch: '" + text + "' is not a date");
+      return;
+    }
+  }
+  sqlite3_result_text(ctx, canonical.data(), (int)canonical.size(), SQLITE_TRANSIENT);
+}
+
+void TextFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  char buffer[40];
+  const unsigned char *text;
+  int length;
+  ValueAsText(argv[0], buffer, &text, &length);
+  sqlite3_result_text(ctx, (const char *)text, length, SQLITE_TRANSIENT);
+}
+
+int NoCaseCollation(void *, int na, const void *a, int nb, const void *b) {
+  return CompareNoCase((const unsigned char *)a, (size_t)na, (const unsigned char *)b, (size_t)nb);
+}
+
+}  // namespace
+
+void ValueAsText(sqlite3_value *value, char *buffer, const unsigned char **text, int *length) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+      *length = snprintf(buffer, 40, "%lld", (long long)sqlite3_value_int64(value));
+      *text = (const unsigned char *)buffer;
+      return;
+    case SQLITE_FLOAT:
+      *length = snprintf(buffer, 40, "%.15g", sqlite3_value_double(value));
+      *text = (const unsigned char *)buffer;
+      return;
+    case SQLITE_NULL:
+      buffer[0] = 0;
+      *text = (const unsigned char *)buffer;
+      *length = 0;
+      return;
+    default:
+      *text = sqlite3_value_text(value);
+      *length = sqlite3_value_bytes(value);
+      if (!*text) {
+        buffer[0] = 0;
+        *text = (const unsigned char *)buffer;
+        *length = 0;
+      }
+  }
+}
+
+int RegisterAccessFunctions(sqlite3 *db) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  int rc = sqlite3_create_function(db, "tx_like", 2, flags, nullptr, LikeFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_likecat", -1, flags, nullptr, LikeCatFunc, nullptr,
+                                 nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_cat", -1, flags, nullptr, CatFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_num", 2, flags, nullptr, NumFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_date", 1, flags, nullptr, DateFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_text", 1, flags, nullptr, TextFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_number", 1, flags, nullptr, NumberFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_serial", 1, flags, nullptr, SerialFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "tx_div", 2, flags, nullptr, DivideFunc, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_collation(db, "TXNOCASE", SQLITE_UTF8, nullptr, NoCaseCollation);
+  return rc;
+}

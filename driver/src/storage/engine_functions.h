@@ -1,0 +1,32 @@
+// SQLite functions and the collation that carry Access semantics into the
+// SQL the driver generates:
+//   tx_like(pattern, value)          Access LIKE; NULL when either is NULL
+//   tx_likecat(pattern, a, b, ...)   Access LIKE on a & b & ... without
+//                                    building the text in SQLite
+//   tx_cat(a, b, ...)                Access '&': NULL counts as empty text,
+//                                    NULL only when every operand is NULL
+//   tx_num(value, kind)              conversion for a number column; kind is
+//                                    one of B I L S D M Y (byte, integer,
+//                                    long, single, double, currency, yes/no)
+//   tx_date(value)                   conversion for a date column
+//   tx_text(value)                   conversion for a text column
+//   tx_number(value)                 an operand of arithmetic as a number
+//   tx_serial(date)                  a date's day number since 1899-12-30
+//   tx_div(a, b)                     Access '/': a real; b = 0 is an error
+//   collation TXNOCASE               Windows-1252 comparison without case
+// Failing conversions raise errors whose message starts with "[SQLSTATE] ".
+#ifndef TALLIX_DRIVER_SRC_STORAGE_ENGINE_FUNCTIONS_H
+#define TALLIX_DRIVER_SRC_STORAGE_ENGINE_FUNCTIONS_H
+#include <cstddef>
+#include <sqlite3.h>
+
+// Registers everything above on a connection. Returns an SQLite code.
+int RegisterAccessFunctions(sqlite3 *db);
+
+// Text of a value as the driver shows it: numbers in their shortest decimal
+// form (integral reals without ".0"), text and dates as stored. buffer (at
+// least 40 bytes) may hold the result; *text stays valid until the value
+// changes.
+void ValueAsText(sqlite3_value *value, char *buffer, const unsigned char **text, int *length);
+
+#endif

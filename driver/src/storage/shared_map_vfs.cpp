@@ -1,0 +1,274 @@
+#include "storage/shared_map_vfs.h"
+
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace {
+
+// Maps no connection uses that stay for the next one: enough for the
+// program's few database files; a single one in a 32-bit process, whose
+// address space is short.
+constexpr size_t kIdleMaps = sizeof(void *) >= 8 ? 4 : 1;
+
+struct Mapping {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  unsigned char *base = nullptr;
+  sqlite3_int64 size = 0;
+  ~Mapping() {
+    if (base) munmap(base, (size_t)size);
+  }
+};
+
+// The process's maps, most recently used first; a map is shared by the
+// connections holding it and dropped from here when a newer map of the same
+// file replaces it, when too many are idle, or when an idle one's file is
+// gone (deleted, or another file took its name).
+std::mutex gMutex;
+std::list<std::shared_ptr<Mapping>> gMaps;
+
+// Whether no connection uses the map and its file is no longer there, so
+// that the map would only keep the old file's pages in memory.
+bool Orphaned(const std::shared_ptr<Mapping> &map) {
+  struct stat st;
+  return map.use_count() == 1 &&
+         (stat(map->path.c_str(), &st) != 0 || st.st_dev != map->device || st.st_ino != map->inode);
+}
+
+// A map of size bytes of the file at path, open as fd, shared with other
+// connections when one of that length exists. nullptr when the file cannot
+// be mapped.
+std::shared_ptr<Mapping> AcquireMapping(const char *path, const struct stat &st, int fd,
+                                        sqlite3_int64 size) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gMaps.remove_if(Orphaned);
+  for (auto it = gMaps.begin(); it != gMaps.end(); ++it) {
+    if ((*it)->device != st.st_dev || (*it)->inode != st.st_ino) continue;
+    std::shared_ptr<Mapping> found = *it;
+    gMaps.erase(it);
+    if (found->size == size) {
+      gMaps.push_front(found);
+      return found;
+    }
+    break;  // the file changed length: a new map replaces the old
+  }
+  void *base = mmap(nullptr, (size_t)size, PROT_READ, MAP_SHARED, fd, 0);
+  if (base == MAP_FAILED) return nullptr;
+  auto made = std::make_shared<Mapping>();
+  made->path = path;
+  made->device = st.st_dev;
+  made->inode = st.st_ino;
+  made->base = (unsigned char *)base;
+  made->size = size;
+  gMaps.push_front(made);
+  // Idle maps beyond the few kept go, oldest first.
+  size_t idle = 0;
+  for (auto it = gMaps.begin(); it != gMaps.end();) {
+    if (it->use_count() == 1 && ++idle > kIdleMaps)
+      it = gMaps.erase(it);
+    else
+      ++it;
+  }
+  return made;
+}
+
+sqlite3_vfs *gReal = nullptr;  // SQLite's own file layer
+sqlite3_vfs gVfs;
+
+struct MapFile {
+  sqlite3_file base;
+  sqlite3_file *real;  // SQLite's own file, allocated right after this
+  const char *name;    // as SQLite opened it
+  bool mainDb;
+  bool unmappable;      // its descriptor could not be told, or not mapped
+  sqlite3_int64 limit;  // PRAGMA mmap_size of the connection
+  sqlite3_int64 end;    // the length it truncated the file to, or -1
+  std::shared_ptr<Mapping> map;
+};
+
+sqlite3_file *Real(sqlite3_file *f) { return ((MapFile *)f)->real; }
+
+int Close(sqlite3_file *f) {
+  MapFile *p = (MapFile *)f;
+  int rc = p->real->pMethods->xClose(p->real);
+  p->map.~shared_ptr<Mapping>();
+  return rc;
+}
+
+int Read(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+}
+int Truncate(sqlite3_file *f, sqlite3_int64 size) {
+  // Pages past the new end are no longer given out; the map itself may
+  // still be in use by pages SQLite holds, and goes at the next unfetch.
+  MapFile *p = (MapFile *)f;
+  if (p->end < 0 || size < p->end) p->end = size;
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file *f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int FileSize(sqlite3_file *f, sqlite3_int64 *size) {
+  return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int Lock(sqlite3_file *f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int Unlock(sqlite3_file *f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int CheckReservedLock(sqlite3_file *f, int *out) {
+  return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int SectorSize(sqlite3_file *f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int DeviceCharacteristics(sqlite3_file *f) {
+  return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int ShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out) {
+  return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int ShmLock(sqlite3_file *f, int offset, int n, int flags) {
+  return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void ShmBarrier(sqlite3_file *f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file *f, int deleteFlag) {
+  return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
+
+int FileControl(sqlite3_file *f, int op, void *arg) {
+  MapFile *p = (MapFile *)f;
+  if (op == SQLITE_FCNTL_MMAP_SIZE && p->mainDb) {
+    // The limit is ours: SQLite's own layer never maps the file.
+    sqlite3_int64 wanted = *(sqlite3_int64 *)arg;
+    *(sqlite3_int64 *)arg = p->limit;
+    if (wanted >= 0 && wanted != p->limit) {
+      p->limit = wanted;
+      p->map.reset();
+    }
+    return SQLITE_OK;
+  }
+  return p->real->pMethods->xFileControl(p->real, op, arg);
+}
+
+// The descriptor of SQLite's own unix file, which follows the methods,
+// its layer and its lock record at the start of the file object (as in
+// every SQLite 3 to date); checked to be the file that was opened, else -1
+// and the file is read without a map. A descriptor of our own would not
+// do: closing it would drop every lock this process holds on the file.
+int Descriptor(MapFile *p, struct stat *st) {
+  struct UnixFileHead {
+    const sqlite3_io_methods *methods;
+    sqlite3_vfs *vfs;
+    void *inode;
+    int fd;
+  };
+  int fd = ((const UnixFileHead *)p->real)->fd;
+  struct stat named;
+  if (fd < 0 || fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || !p->name ||
+      stat(p->name, &named) != 0 || named.st_dev != st->st_dev || named.st_ino != st->st_ino)
+    return -1;
+  return fd;
+}
+
+int Fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
+  MapFile *p = (MapFile *)f;
+  *out = nullptr;
+  if (!p->mainDb || p->limit <= 0) return SQLITE_OK;
+  if (!p->map && !p->unmappable) {
+    struct stat st;
+    int fd = Descriptor(p, &st);
+    if (fd < 0) {
+      p->unmappable = true;
+    } else {
+      sqlite3_int64 size = std::min<sqlite3_int64>(st.st_size, p->limit);
+      if (size > 0) p->map = AcquireMapping(p->name, st, fd, size);
+      // A file system that cannot map files: this connection reads.
+      if (size > 0 && !p->map) p->unmappable = true;
+    }
+  }
+  if (p->map && offset + amount <= p->map->size && (p->end < 0 || offset + amount <= p->end))
+    *out = p->map->base + offset;
+  return SQLITE_OK;
+}
+
+int Unfetch(sqlite3_file *f, sqlite3_int64, void *page) {
+  // A null page: SQLite gives up the whole map (the file changed, or the
+  // connection unmaps before it writes past the end); the next fetch
+  // looks at the file again.
+  if (!page) {
+    ((MapFile *)f)->map.reset();
+    ((MapFile *)f)->end = -1;
+  }
+  return SQLITE_OK;
+}
+
+const sqlite3_io_methods kMethods = {3,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
+                                     Fetch,
+                                     Unfetch};
+
+int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags) {
+  MapFile *p = (MapFile *)f;
+  p->base.pMethods = nullptr;
+  p->real = (sqlite3_file *)(p + 1);
+  int rc = gReal->xOpen(gReal, name, p->real, flags, outFlags);
+  if (!p->real->pMethods) return rc;
+  p->name = name;
+  p->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  p->unmappable = false;
+  p->end = -1;
+  p->limit = 0;
+  new (&p->map) std::shared_ptr<Mapping>();
+  p->base.pMethods = &kMethods;
+  return rc;
+}
+
+// SQLite may outlive this module (a driver manager unloads drivers, the
+// process may keep SQLite for itself): the layer leaves SQLite's list with
+// the module, its connections all closed by then.
+struct Registration {
+  bool done = false;
+  ~Registration() {
+    if (done) sqlite3_vfs_unregister(&gVfs);
+  }
+} gRegistration;
+
+}  // namespace
+
+const char *SharedMapVfsName() {
+  static const char *name = []() -> const char * {
+    gReal = sqlite3_vfs_find("unix");
+    if (!gReal || gReal->iVersion < 3) return nullptr;
+    gVfs = *gReal;
+    gVfs.zName = "tallix-shared-map";
+    gVfs.szOsFile = (int)sizeof(MapFile) + gReal->szOsFile;
+    gVfs.pNext = nullptr;
+    gVfs.xOpen = Open;
+    if (sqlite3_vfs_register(&gVfs, 0) != SQLITE_OK) return nullptr;
+    gRegistration.done = true;
+    return gVfs.zName;
+  }();
+  return name;
+}

@@ -1,0 +1,542 @@
+#include "storage/storage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "common/driver_error.h"
+#include "storage/jet_conversion.h"
+#include "storage/shared_map_vfs.h"
+#include "storage/engine_functions.h"
+
+namespace {
+
+const char kCatalogDdl[] =
+    "CREATE TABLE tallix_columns (tbl TEXT NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL, "
+    "type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL, PRIMARY KEY (tbl, pos))";
+
+enum class FileKind { Empty, Sqlite, Jet, Other };
+
+std::string Describe(const Database &d) {
+  return d.shownPath == d.path || d.path.empty() ? "'" + d.shownPath + "'"
+                                                 : "'" + d.shownPath + "' (" + d.path + ")";
+}
+
+void Exec(sqlite3 *db, const char *sql) {
+  char *error = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw DriverError("HY000", message);
+  }
+}
+
+int PragmaInt(sqlite3 *db, const char *sql, int *rcOut) {
+  sqlite3_stmt *st = nullptr;
+  int value = 0;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      value = sqlite3_column_int(st, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE)
+      rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  *rcOut = rc;
+  return value;
+}
+
+// Whether text is a decimal number and nothing else, so that it may stand
+// in generated SQL as it is.
+bool IsPlainNumber(const std::string &text) {
+  if (text.empty() || text.find_first_not_of("0123456789.-+eE") != std::string::npos) return false;
+  char *end = nullptr;
+  strtod(text.c_str(), &end);
+  return *end == 0;
+}
+
+std::string ColumnDdl(const ColumnDef &c, bool isKey) {
+  std::string q = QuoteName(c.name);
+  std::string ddl = q;
+  switch (c.type) {
+    case AccessType::Counter:
+      ddl += isKey ? " INTEGER PRIMARY KEY AUTOINCREMENT" : " INTEGER";
+      break;
+    case AccessType::Text:
+      // A named check, so a violation can say which field was too small.
+      ddl += " TEXT CONSTRAINT " + QuoteName("len:" + c.name) + " CHECK (length(CAST(" + q +
+             " AS BLOB)) <= " + std::to_string(c.size) + ")";
+      break;
+    case AccessType::Memo:
+    case AccessType::DateTime:
+      ddl += " TEXT";
+      break;
+    case AccessType::Single:
+    case AccessType::Double:
+    case AccessType::Currency:
+      ddl += " REAL";
+      break;
+    case AccessType::Binary:
+      ddl += " BLOB";
+      break;
+    default:
+      ddl += " INTEGER";
+  }
+  if (c.notNull && !(c.type == AccessType::Counter && isKey)) ddl += " NOT NULL";
+  if (IsPlainNumber(c.defaultNumber)) ddl += " DEFAULT " + c.defaultNumber;
+  return ddl;
+}
+
+// Whether this user (effective ids) may change the file: write it, and
+// create and remove files beside it as SQLite's journal does.
+bool MayChange(const std::string &path) {
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 &&
+         faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A file name as an SQLite URI path: '%', '?', '#' and bytes outside
+// printable ASCII escaped.
+std::string UriPath(const std::string &path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (c <= ' ' || c >= 0x7F || c == '%' || c == '?' || c == '#') {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int ReadFileHead(const std::string &path, unsigned char *buffer, int size) {
+  sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+  if (!vfs) return -1;
+  sqlite3_file *file = (sqlite3_file *)sqlite3_malloc(vfs->szOsFile);
+  if (!file) return -1;
+  // The name as SQLite hands it to its file layer: no URI parameters.
+  const std::string name = path + std::string(4, '\0');
+  int flags = 0;
+  int got = -1;
+  if (vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) ==
+      SQLITE_OK) {
+    sqlite3_int64 fileSize = 0;
+    if (file->pMethods->xFileSize(file, &fileSize) == SQLITE_OK) {
+      got = fileSize < size ? (int)fileSize : size;
+      if (got > 0 && file->pMethods->xRead(file, buffer, got, 0) != SQLITE_OK) got = -1;
+    }
+    file->pMethods->xClose(file);
+  }
+  sqlite3_free(file);
+  return got;
+}
+
+std::string FolderOf(const std::string &path) {
+  std::vector<char> copy(path.begin(), path.end());
+  copy.push_back(0);
+  return dirname(copy.data());
+}
+
+std::string Lower(const std::string &text) {
+  std::string out = text;
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
+  return out;
+}
+
+std::string QuoteName(const std::string &name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+namespace {
+
+DriverError SqliteErrorOf(Database &d, int rc) {
+  std::string message = d.db ? sqlite3_errmsg(d.db) : sqlite3_errstr(rc);
+  int primary = rc & 0xFF;
+  if (message.size() > 8 && message[0] == '[' && message[6] == ']')
+    return DriverError(message.substr(1, 5).c_str(), message.substr(8));
+  if (rc == SQLITE_BUSY_SNAPSHOT)
+    return DriverError("40001", "Another process changed " + Describe(d) +
+                                    " since this transaction began; roll back and try again");
+  switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DriverError("HYT00", "The database file " + Describe(d) +
+                                      " is in use by another process; timeout expired");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return DriverError("HY000",
+                         "The database file " + Describe(d) + " is damaged (" + message + ")");
+    case SQLITE_FULL:
+      return DriverError("HY000", "The disk is full; the statement was not carried out");
+    case SQLITE_READONLY:
+      return DriverError("HY000", "The database file " + Describe(d) + " is read-only");
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      return DriverError("HY000", "Input/output error on " + Describe(d) + " (" + message + ")");
+    case SQLITE_CONSTRAINT: {
+      size_t at = message.find("len:");
+      if (rc == SQLITE_CONSTRAINT_CHECK && at != std::string::npos)
+        return DriverError("22001",
+                           "The field '" + message.substr(at + 4) +
+                               "' is too small to accept the amount of data you attempted to add");
+      if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+        size_t dot = message.rfind('.');
+        std::string field = dot == std::string::npos ? message : message.substr(dot + 1);
+        return DriverError("23000", "The field '" + field + "' cannot contain a Null value");
+      }
+      return DriverError("23000",
+                         "The changes were not made because they would create duplicate values in "
+                         "the primary key (" +
+                             message + ")");
+    }
+    case SQLITE_TOOBIG:
+      return DriverError("22001", "A value is too big for the database");
+    case SQLITE_NOMEM:
+      return DriverError("HY001", "Out of memory");
+    default:
+      return DriverError("HY000", message);
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void ThrowSqliteError(Database &d, int rc) {
+  DriverError e = SqliteErrorOf(d, rc);
+  // A full disk or an I/O error makes SQLite roll back the whole
+  // transaction, not only the statement: a later commit must not seem to
+  // keep what went before.
+  if (d.transactionBegun && d.db && sqlite3_get_autocommit(d.db)) {
+    d.transactionBegun = false;
+    d.transactionLost = true;
+    throw DriverError(e.sqlstate.c_str(),
+                      std::string(e.what()) +
+                          "; the transaction was rolled back: nothing of it since the last "
+                          "commit is kept");
+  }
+  throw e;
+}
+
+void InitializeSchema(sqlite3 *db) {
+  Exec(db, "BEGIN IMMEDIATE");
+  try {
+    // Another connection may have set the file up while we waited.
+    int rc;
+    if (PragmaInt(db, "PRAGMA application_id", &rc) == kTallixApplicationId) {
+      Exec(db, "COMMIT");
+      return;
+    }
+    Exec(db, ("PRAGMA application_id = " + std::to_string(kTallixApplicationId)).c_str());
+    Exec(db, "PRAGMA user_version = 1");
+    Exec(db, kCatalogDdl);
+    Exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void LoadCatalog(Database &d) {
+  sqlite3_stmt *st = nullptr;
+  int rc = sqlite3_prepare_v2(
+      d.db, "SELECT tbl, name, type, size, required FROM tallix_columns ORDER BY tbl, pos", -1, &st,
+      nullptr);
+  std::map<std::string, TableDef> tables;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::string table = (const char *)sqlite3_column_text(st, 0);
+    TableDef &t = tables[Lower(table)];
+    t.name = table;
+    ColumnDef c;
+    c.name = (const char *)sqlite3_column_text(st, 1);
+    if (!AccessTypeFromName((const char *)sqlite3_column_text(st, 2), c.type))
+      c.type = AccessType::Memo;
+    c.size = sqlite3_column_int(st, 3);
+    c.notNull = sqlite3_column_int(st, 4) != 0;
+    t.columns.push_back(c);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) ThrowSqliteError(d, rc);
+  d.tables = std::move(tables);
+}
+
+void OpenDatabase(Database &d, const std::string &path, const std::string &shownPath,
+                  const std::string &password) {
+  d.path = path;
+  d.shownPath = shownPath;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    throw DriverError("08001", "Could not find file " + Describe(d) + ": " + strerror(errno));
+  if (S_ISDIR(st.st_mode))
+    throw DriverError("08001", "Could not open " + Describe(d) + ": it is a folder");
+  if (!S_ISREG(st.st_mode))
+    throw DriverError("08001", "Could not open " + Describe(d) + ": it is not a file");
+  // A relative name is made whole first: the engine reads a name that
+  // begins with "file:" as a URI, which names another file.
+  if (d.path[0] != '/') {
+    char *folder = getcwd(nullptr, 0);
+    if (!folder)
+      throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
+    d.path = std::string(folder) + "/" + d.path;
+    free(folder);
+  }
+  // A symbolic link is followed here, once: SQLite's file layer refuses to
+  // open a link it has not resolved itself, and a conversion must replace
+  // the file the link names, never the link.
+  struct stat link;
+  if (lstat(d.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char *real = realpath(d.path.c_str(), nullptr);
+    if (!real)
+      throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
+    d.path = real;
+    free(real);
+  }
+  unsigned char header[32] = {};
+  int got = ReadFileHead(d.path, header, sizeof header);
+  if (got < 0)
+    throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
+  FileKind kind = FileKind::Other;
+  if (st.st_size == 0)
+    kind = FileKind::Empty;
+  else if (got >= 16 && memcmp(header, "SQLite format 3", 16) == 0)
+    kind = FileKind::Sqlite;
+  else if (got >= 21 && memcmp(header + 4, "Standard Jet DB", 16) == 0)
+    kind = FileKind::Jet;
+  if (kind == FileKind::Other)
+    throw DriverError(
+        "08001",
+        "Could not open " + Describe(d) +
+            ": not a database file this driver can read (unrecognised format or damaged header)");
+  d.readOnly = !MayChange(d.path);
+  if (kind == FileKind::Jet) {
+    ImportJetFile(d, password);
+    return;
+  }
+  if (d.readOnly && kind == FileKind::Empty)
+    throw DriverError("08001",
+                      "Could not open " + Describe(d) + ": the file is empty and read-only");
+  int rc;
+  if (d.readOnly) {
+    // Without a writer's -wal file nobody has the database open, and a
+    // reader that may not write must not create one (nor the -shm): it
+    // reads the file as it stands, without locks.
+    struct stat wal;
+    bool writerThere = stat((d.path + "-wal").c_str(), &wal) == 0;
+    std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
+    d.asItStood = !writerThere;
+    d.fileInode = (long long)st.st_ino;
+    d.fileSize = (long long)st.st_size;
+    d.fileModified = ModifiedNs(st);
+    rc = sqlite3_open_v2(uri.c_str(), &d.db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                         SharedMapVfsName());
+  } else {
+    rc = sqlite3_open_v2(d.path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                         SharedMapVfsName());
+  }
+  try {
+    if (rc != SQLITE_OK) ThrowSqliteError(d, rc);
+    sqlite3_extended_result_codes(d.db, 1);
+    sqlite3_busy_timeout(d.db, 10000);
+    RegisterAccessFunctions(d.db);
+    int prc;
+    if (kind == FileKind::Empty) InitializeSchema(d.db);
+    // Another program's SQLite file is refused before anything writes.
+    int appId = PragmaInt(d.db, "PRAGMA application_id", &prc);
+    if (prc != SQLITE_OK) ThrowSqliteError(d, prc);
+    if (appId != kTallixApplicationId)
+      throw DriverError("08001", "Could not open " + Describe(d) +
+                                     ": an SQLite file that is not a database of this driver");
+    // WAL: readers never block the writer, and a commit is one fsync'ed
+    // append, so a killed process leaves every finished statement.
+    if (!d.readOnly) {
+      PragmaInt(d.db, "PRAGMA journal_mode = WAL", &prc);
+      if (prc != SQLITE_OK && (prc & 0xFF) != SQLITE_READONLY) ThrowSqliteError(d, prc);
+      Exec(d.db, "PRAGMA synchronous = FULL");
+    }
+    // Reads map the file instead of copying each page out of the kernel;
+    // writes still go through write() and the WAL. The map is the
+    // process's, kept from one connection to the next (shared_map_vfs.h).
+    Exec(d.db, "PRAGMA mmap_size = 268435456");
+    LoadCatalog(d);
+  } catch (const DriverError &e) {
+    sqlite3_close_v2(d.db);
+    d.db = nullptr;
+    if (e.sqlstate == "08001") throw;
+    throw DriverError("08001", "Could not open " + Describe(d) + ": " + e.what());
+  }
+}
+
+void CloseDatabase(Database &d) {
+  if (!d.db) return;
+  if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(d.db);
+  d.db = nullptr;
+  d.tables.clear();
+}
+
+long long ModifiedNs(const struct stat &st) {
+  return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+void ReopenIfChanged(Database &d, bool cursorOpen) {
+  if (!d.db || !d.asItStood) return;
+  struct stat st, wal;
+  const bool same = stat(d.path.c_str(), &st) == 0 && (long long)st.st_ino == d.fileInode &&
+                    (long long)st.st_size == d.fileSize && ModifiedNs(st) == d.fileModified &&
+                    stat((d.path + "-wal").c_str(), &wal) != 0;
+  if (same) return;
+  if (cursorOpen)
+    throw DriverError("HY000", "The file " + Describe(d) +
+                                   " was changed by another program while this connection read "
+                                   "it; close the connection's open cursors and run the "
+                                   "statement again");
+  Database now;
+  now.autocommit = d.autocommit;
+  OpenDatabase(now, d.path, d.shownPath);
+  CloseDatabase(d);
+  d = std::move(now);
+}
+
+const TableDef *FindTable(Database &d, const std::string &name) {
+  auto it = d.tables.find(Lower(name));
+  if (it != d.tables.end()) return &it->second;
+  if (d.jetSource) return nullptr;
+  LoadCatalog(d);
+  it = d.tables.find(Lower(name));
+  return it == d.tables.end() ? nullptr : &it->second;
+}
+
+void CreateTable(Database &d, const TableDef &table, const std::string &primaryKey) {
+  std::string lower = Lower(table.name);
+  if (lower.rfind("tallix_", 0) == 0 || lower.rfind("sqlite_", 0) == 0)
+    throw DriverError("42000", "The name '" + table.name + "' is reserved");
+  if (FindTable(d, table.name))
+    throw DriverError("42S01", "Table '" + table.name + "' already exists");
+  if (table.columns.empty()) throw DriverError("42000", "A table needs at least one field");
+  int counters = 0;
+  std::vector<std::string> seen;
+  for (const ColumnDef &c : table.columns) {
+    for (const std::string &s : seen)
+      if (s == Lower(c.name))
+        throw DriverError("42S21", "Field '" + c.name + "' is defined more than once");
+    seen.push_back(Lower(c.name));
+    if (c.type == AccessType::Counter) ++counters;
+  }
+  if (counters > 1) throw DriverError("42000", "A table can have only one AutoNumber field");
+  bool keyFound = primaryKey.empty();
+  for (const ColumnDef &c : table.columns)
+    if (Lower(c.name) == Lower(primaryKey)) keyFound = true;
+  if (!keyFound)
+    throw DriverError("42S22", "The primary key names no field of the table: '" + primaryKey + "'");
+
+  std::string ddl = "CREATE TABLE " + QuoteName(table.name) + " (";
+  bool counterIsKey = false;
+  for (const ColumnDef &c : table.columns)
+    if (c.type == AccessType::Counter) counterIsKey = true;  // autonumber is the rowid
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const ColumnDef &c = table.columns[i];
+    if (i) ddl += ", ";
+    ddl += ColumnDdl(c, c.type == AccessType::Counter);
+    bool isKey = !primaryKey.empty() && Lower(primaryKey) == Lower(c.name);
+    if (isKey && c.type != AccessType::Counter)
+      ddl += counterIsKey ? " NOT NULL UNIQUE" : " PRIMARY KEY";
+  }
+  ddl += ")";
+  // A savepoint, so that this also works inside a manual-commit transaction.
+  Exec(d.db, "SAVEPOINT tallix_ddl");
+  try {
+    Exec(d.db, ddl.c_str());
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(d.db, "INSERT INTO tallix_columns VALUES (?, ?, ?, ?, ?, ?)", -1, &st,
+                       nullptr);
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+      const ColumnDef &c = table.columns[i];
+      sqlite3_bind_text(st, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 2, (int)i);
+      sqlite3_bind_text(st, 3, c.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 4, AccessTypeName(c.type), -1, SQLITE_STATIC);
+      sqlite3_bind_int(st, 5, c.type == AccessType::Text ? c.size : 0);
+      sqlite3_bind_int(st, 6, c.notNull || c.type == AccessType::Counter);
+      StepInsertRow(d, st);
+    }
+    sqlite3_finalize(st);
+    Exec(d.db, "RELEASE tallix_ddl");
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK TO tallix_ddl; RELEASE tallix_ddl", nullptr, nullptr, nullptr);
+    throw;
+  }
+  LoadCatalog(d);
+}
+
+void DropTable(Database &d, const std::string &name) {
+  const TableDef *t = FindTable(d, name);
+  if (!t) throw DriverError("42S02", "Table '" + name + "' does not exist");
+  std::string real = t->name;
+  Exec(d.db, "SAVEPOINT tallix_ddl");
+  try {
+    Exec(d.db, ("DROP TABLE " + QuoteName(real)).c_str());
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(d.db, "DELETE FROM tallix_columns WHERE tbl = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, real.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) ThrowSqliteError(d, rc);
+    Exec(d.db, "RELEASE tallix_ddl");
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK TO tallix_ddl; RELEASE tallix_ddl", nullptr, nullptr, nullptr);
+    throw;
+  }
+  LoadCatalog(d);
+}
+
+bool PrepareForWrite(Database &d, const std::function<bool()> &trial) {
+  if (d.readOnly)
+    throw DriverError(
+        "HY000", "Cannot update. Database or object is read-only. (" + Describe(d) +
+                     " was opened read-only: this user may not change the file or its folder.)");
+  if (!d.jetSource || d.jetTrial) return true;
+  // A failed or empty write must not cost the user the Access file.
+  Exec(d.db, "SAVEPOINT tallix_trial");
+  bool changes = false;
+  d.jetTrial = true;
+  try {
+    changes = trial();
+  } catch (...) {
+    d.jetTrial = false;
+    sqlite3_exec(d.db, "ROLLBACK TO tallix_trial; RELEASE tallix_trial", nullptr, nullptr, nullptr);
+    LoadCatalog(d);
+    throw;
+  }
+  d.jetTrial = false;
+  sqlite3_exec(d.db, "ROLLBACK TO tallix_trial; RELEASE tallix_trial", nullptr, nullptr, nullptr);
+  LoadCatalog(d);
+  if (!changes) return false;
+  ConvertJetFile(d);
+  return true;
+}
+
+void StepInsertRow(Database &d, sqlite3_stmt *st) {
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) {
+    sqlite3_finalize(st);
+    ThrowSqliteError(d, rc);
+  }
+}

@@ -548,7 +548,8 @@ std::string SampleWithLongMemo(size_t chars) {
   for (size_t k = 0, done = 0; k < pages; ++k) {
     const size_t n = std::min(perPage, chars - done), start = kPage - 4 - 2 * n;
     std::string page(kPage, '\0');
-    page[0] = page[1] = 1;  // a data page with one row, from start to the end
+    page[0] = page[1] = 1;  // a long-value page with one row, from start to the end
+    page.replace(4, 4, "LVAL");
     page[12] = 1;
     page[14] = (char)(start & 0xFF);
     page[15] = (char)(start >> 8);
@@ -560,27 +561,20 @@ std::string SampleWithLongMemo(size_t chars) {
   return bytes;
 }
 
-// libmdb cuts a value longer than its buffer short without a word; the
-// driver reads a memo of an Access file up to 1 MiB (as UTF-8) and refuses
-// the file rather than read a longer one cut.
-TEST(JetFileMemo, LongerThanTheDriverReadsFailsToConnectInsteadOfBeingCut) {
+// A memo is read where it lies, whatever its length: a value of a chain of
+// long-value pages comes back whole, also beyond a mebibyte.
+TEST(JetFileMemo, IsReadWholeWhateverItsLength) {
   TempDir dir;
   const std::string path = dir.File("memo.mdb");
-  for (size_t chars : {(size_t)1 << 20, ((size_t)1 << 20) + 1}) {
+  for (size_t chars : {(size_t)1 << 20, ((size_t)1 << 20) + 1, (size_t)3 << 20}) {
     SCOPED_TRACE(chars);
     WriteFile(path, SampleWithLongMemo(chars));
     OdbcSession s;
     Outcome o = s.ConnectTo(path);
-    if (chars <= (size_t)1 << 20) {
-      ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
-      std::string expected(chars, ' ');
-      for (size_t i = 0; i < chars; ++i) expected[i] = (char)('a' + i % 26);
-      EXPECT_TRUE(s.Query("SELECT B FROM Table1 WHERE A = 'abcdefg'") == Rows{{Cell(expected)}});
-    } else {
-      EXPECT_EQ(o.rc, SQL_ERROR);
-      EXPECT_EQ(o.state, "08001");
-      EXPECT_NE(o.message.find("'Table1.B' of '" + path + "'"), std::string::npos) << o.message;
-    }
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    std::string expected(chars, ' ');
+    for (size_t i = 0; i < chars; ++i) expected[i] = (char)('a' + i % 26);
+    EXPECT_TRUE(s.Query("SELECT B FROM Table1 WHERE A = 'abcdefg'") == Rows{{Cell(expected)}});
   }
 }
 
@@ -588,46 +582,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JetFiles,
                          ::testing::Values("jet3-sample.mdb", "jet4-sample.mdb"),
                          [](const auto &info) { return std::string(info.param).substr(0, 4); });
 
-// libmdb runs in the reader program, found beside the driver's module
-// wherever the driver manager loaded that from (under Wine neither the
-// current folder nor PATH tells); without it an Access file fails clearly.
-TEST(JetReader, IsFoundBesideTheDriverModule) {
+// The driver's module alone reads Access files: nothing beside it (no
+// helper program) and nothing left beside the file or in TMPDIR.
+TEST(JetReader, NeedsNothingBesideTheDriverModule) {
   TempDir dir;
   const std::string module = dir.File("libtallixodbc.so");
   WriteFile(module, ReadFile(TALLIX_DRIVER_MODULE));
-  const std::string path = dir.File("sample.mdb");
-  WriteFile(path, ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet3-sample.mdb"));
-  const std::string connect = "DBQ=" + path + ";DRIVER={" + module + "}";
-  {
-    OdbcSession s;
-    Outcome o = s.Connect(connect);
-    EXPECT_EQ(o.state, "08001");
-    EXPECT_NE(o.message.find(dir.File("tallix-jet-reader") + "' is missing"), std::string::npos)
-        << o.message;
-  }
-  const std::string reader = dir.File("tallix-jet-reader");
-  WriteFile(reader, ReadFile(TALLIX_JET_READER));
-  ASSERT_EQ(chmod(reader.c_str(), 0755), 0);
-  OdbcSession s;
-  Outcome o = s.Connect(connect);
-  ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
-  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("2")}});
-}
-
-// A reader that never finishes (libmdb looping on a damaged file) is
-// killed at its time limit: the connection fails with 08001 saying so, the
-// reader is gone (killed and reaped, no zombie), and neither its temporary
-// file nor anything beside the database stays. The stand-in reader beside a
-// copy of the module records its process id and sleeps; the limit for the
-// small sample is JetReadSeconds' few seconds.
-TEST(JetReader, OneThatNeverFinishesIsKilledAtItsTimeLimit) {
-  TempDir dir;
-  const std::string module = dir.File("libtallixodbc.so");
-  WriteFile(module, ReadFile(TALLIX_DRIVER_MODULE));
-  const std::string pidFile = dir.File("reader.pid");
-  const std::string reader = dir.File("tallix-jet-reader");
-  WriteFile(reader, "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 600\n");
-  ASSERT_EQ(chmod(reader.c_str(), 0755), 0);
   const std::string data = dir.File("data"), temp = dir.File("tmp");
   ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
@@ -635,25 +595,12 @@ TEST(JetReader, OneThatNeverFinishesIsKilledAtItsTimeLimit) {
   const std::string path = data + "/sample.mdb";
   const std::string bytes = ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet3-sample.mdb");
   WriteFile(path, bytes);
-
-  OdbcSession s;
-  Outcome o = s.Connect("DBQ=" + path + ";DRIVER={" + module + "}");
-  EXPECT_EQ(o.rc, SQL_ERROR);
-  EXPECT_EQ(o.state, "08001");
-  const std::string limit =
-      "did not finish in " + std::to_string(JetReadSeconds((long long)bytes.size())) + " seconds";
-  EXPECT_NE(o.message.find(limit), std::string::npos) << o.message;
-  EXPECT_NE(o.message.find(path), std::string::npos) << o.message;
-
-  const std::string pidText = ReadFile(pidFile);
-  ASSERT_FALSE(pidText.empty()) << "the stand-in reader never ran";
-  const pid_t pid = (pid_t)std::stol(pidText);
-  // Reaped by the driver: no such process, not even a zombie, and no child
-  // left for anyone else to wait for.
-  const bool gone = kill(pid, 0) == -1 && errno == ESRCH;
-  EXPECT_TRUE(gone) << "the reader " << pid << " is still there";
-  if (!gone) kill(pid, SIGKILL);
-  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+  {
+    OdbcSession s;
+    Outcome o = s.Connect("DBQ=" + path + ";DRIVER={" + module + "}");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("2")}});
+  }
   EXPECT_EQ(FolderNames(data), std::vector<std::string>{"sample.mdb"});
   EXPECT_EQ(FolderNames(temp), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(path), bytes);

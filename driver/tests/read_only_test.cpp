@@ -67,14 +67,12 @@ const Case kCases[] = {
     {"read-only file, Access file", 01777, 0444, "jet4-sample.mdb"},
 };
 
-// A copy of the driver and its reader in dir, which "nobody" may run
-// wherever the checkout lies; returns the connection string's DRIVER part.
+// A copy of the driver in dir, which "nobody" may run wherever the
+// checkout lies; returns the connection string's DRIVER part.
 std::string DriverCopyIn(const std::string &dir) {
-  const std::string module = dir + "/libtallixodbc.so", reader = dir + "/tallix-jet-reader";
+  const std::string module = dir + "/libtallixodbc.so";
   WriteFile(module, ReadFile(TALLIX_DRIVER_MODULE));
-  WriteFile(reader, ReadFile(TALLIX_JET_READER));
   chmod(module.c_str(), 0755);
-  chmod(reader.c_str(), 0755);
   return "DRIVER={" + module + "}";
 }
 

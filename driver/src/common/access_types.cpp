@@ -46,3 +46,20 @@ bool IsNumericType(AccessType type) {
       return false;
   }
 }
+
+const char *StorageClassOf(AccessType type) {
+  switch (type) {
+    case AccessType::Text:
+    case AccessType::Memo:
+    case AccessType::DateTime:
+      return "TEXT";
+    case AccessType::Single:
+    case AccessType::Double:
+    case AccessType::Currency:
+      return "REAL";
+    case AccessType::Binary:
+      return "BLOB";
+    default:
+      return "INTEGER";
+  }
+}

@@ -38,4 +38,8 @@ const char *AccessTypeName(AccessType type);
 bool AccessTypeFromName(const std::string &name, AccessType &type);
 bool IsNumericType(AccessType type);
 
+// The SQLite storage class a field of the type keeps its values in
+// ("INTEGER", "REAL", "TEXT" or "BLOB"): dates as text, Yes/No as 0 or 1.
+const char *StorageClassOf(AccessType type);
+
 #endif

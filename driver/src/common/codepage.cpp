@@ -10,14 +10,21 @@ const unsigned short kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char CodePointToCp1252(unsigned cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return (char)cp;
-  for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == cp) return (char)(0x80 + i);
-  return '?';
-}
-
 }  // namespace
+
+bool CodePointToCp1252(unsigned codePoint, char &byte) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+    byte = (char)codePoint;
+    return true;
+  }
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == codePoint || (kHigh[i] == 0 && codePoint == 0x80u + i)) {
+      byte = (char)(0x80 + i);
+      return true;
+    }
+  byte = '?';
+  return false;
+}
 
 const unsigned char kFoldCp1252[256] = {
 #define R(i)                                                                                \
@@ -103,7 +110,9 @@ std::string Utf8ToCp1252(const char *text, size_t length) {
       ++p;
       continue;
     }
-    out += CodePointToCp1252(cp);
+    char byte;
+    CodePointToCp1252(cp, byte);
+    out += byte;
     p += extra + 1;
   }
   return out;

@@ -17,6 +17,10 @@ int CompareNoCase(const unsigned char *a, size_t na, const unsigned char *b, siz
 // keep their Latin-1 meaning, as Windows maps them.
 unsigned Cp1252ToCodePoint(unsigned char byte);
 
+// The Windows-1252 byte of a Unicode code point; false (byte '?') when the
+// code page has no place for it.
+bool CodePointToCp1252(unsigned codePoint, char &byte);
+
 // Converts Windows-1252 bytes to UTF-8 (the five unassigned bytes keep
 // their Latin-1 meaning, as Windows maps them).
 std::string Cp1252ToUtf8(const std::string &text);

@@ -1,86 +1,15 @@
 #include "storage/shared_map_vfs.h"
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <string>
+
+#include "common/file_maps.h"
 
 namespace {
-
-// Maps no connection uses that stay for the next one: enough for the
-// program's few database files; a single one in a 32-bit process, whose
-// address space is short.
-constexpr size_t kIdleMaps = sizeof(void *) >= 8 ? 4 : 1;
-
-struct Mapping {
-  std::string path;
-  dev_t device = 0;
-  ino_t inode = 0;
-  unsigned char *base = nullptr;
-  sqlite3_int64 size = 0;
-  ~Mapping() {
-    if (base) munmap(base, (size_t)size);
-  }
-};
-
-// The process's maps, most recently used first; a map is shared by the
-// connections holding it and dropped from here when a newer map of the same
-// file replaces it, when too many are idle, or when an idle one's file is
-// gone (deleted, or another file took its name).
-std::mutex gMutex;
-std::list<std::shared_ptr<Mapping>> gMaps;
-
-// Whether no connection uses the map and its file is no longer there, so
-// that the map would only keep the old file's pages in memory.
-bool Orphaned(const std::shared_ptr<Mapping> &map) {
-  struct stat st;
-  return map.use_count() == 1 &&
-         (stat(map->path.c_str(), &st) != 0 || st.st_dev != map->device || st.st_ino != map->inode);
-}
-
-// A map of size bytes of the file at path, open as fd, shared with other
-// connections when one of that length exists. nullptr when the file cannot
-// be mapped.
-std::shared_ptr<Mapping> AcquireMapping(const char *path, const struct stat &st, int fd,
-                                        sqlite3_int64 size) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gMaps.remove_if(Orphaned);
-  for (auto it = gMaps.begin(); it != gMaps.end(); ++it) {
-    if ((*it)->device != st.st_dev || (*it)->inode != st.st_ino) continue;
-    std::shared_ptr<Mapping> found = *it;
-    gMaps.erase(it);
-    if (found->size == size) {
-      gMaps.push_front(found);
-      return found;
-    }
-    break;  // the file changed length: a new map replaces the old
-  }
-  void *base = mmap(nullptr, (size_t)size, PROT_READ, MAP_SHARED, fd, 0);
-  if (base == MAP_FAILED) return nullptr;
-  auto made = std::make_shared<Mapping>();
-  made->path = path;
-  made->device = st.st_dev;
-  made->inode = st.st_ino;
-  made->base = (unsigned char *)base;
-  made->size = size;
-  gMaps.push_front(made);
-  // Idle maps beyond the few kept go, oldest first.
-  size_t idle = 0;
-  for (auto it = gMaps.begin(); it != gMaps.end();) {
-    if (it->use_count() == 1 && ++idle > kIdleMaps)
-      it = gMaps.erase(it);
-    else
-      ++it;
-  }
-  return made;
-}
 
 sqlite3_vfs *gReal = nullptr;  // SQLite's own file layer
 sqlite3_vfs gVfs;
@@ -93,7 +22,7 @@ struct MapFile {
   bool unmappable;      // its descriptor could not be told, or not mapped
   sqlite3_int64 limit;  // PRAGMA mmap_size of the connection
   sqlite3_int64 end;    // the length it truncated the file to, or -1
-  std::shared_ptr<Mapping> map;
+  std::shared_ptr<const FileMap> map;
 };
 
 sqlite3_file *Real(sqlite3_file *f) { return ((MapFile *)f)->real; }
@@ -101,7 +30,7 @@ sqlite3_file *Real(sqlite3_file *f) { return ((MapFile *)f)->real; }
 int Close(sqlite3_file *f) {
   MapFile *p = (MapFile *)f;
   int rc = p->real->pMethods->xClose(p->real);
-  p->map.~shared_ptr<Mapping>();
+  p->map.~shared_ptr<const FileMap>();
   return rc;
 }
 
@@ -188,13 +117,13 @@ int Fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
       p->unmappable = true;
     } else {
       sqlite3_int64 size = std::min<sqlite3_int64>(st.st_size, p->limit);
-      if (size > 0) p->map = AcquireMapping(p->name, st, fd, size);
+      if (size > 0) p->map = AcquireFileMap(p->name, st, fd, size);
       // A file system that cannot map files: this connection reads.
       if (size > 0 && !p->map) p->unmappable = true;
     }
   }
   if (p->map && offset + amount <= p->map->size && (p->end < 0 || offset + amount <= p->end))
-    *out = p->map->base + offset;
+    *out = const_cast<unsigned char *>(p->map->base) + offset;
   return SQLITE_OK;
 }
 
@@ -240,7 +169,7 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *
   p->unmappable = false;
   p->end = -1;
   p->limit = 0;
-  new (&p->map) std::shared_ptr<Mapping>();
+  new (&p->map) std::shared_ptr<const FileMap>();
   p->base.pMethods = &kMethods;
   return rc;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/driver_error.h"
-#include "storage/jet_conversion.h"
+#include "storage/jet_source.h"
 #include "storage/shared_map_vfs.h"
 #include "storage/engine_functions.h"
 
@@ -65,30 +65,14 @@ bool IsPlainNumber(const std::string &text) {
 std::string ColumnDdl(const ColumnDef &c, bool isKey) {
   std::string q = QuoteName(c.name);
   std::string ddl = q;
-  switch (c.type) {
-    case AccessType::Counter:
-      ddl += isKey ? " INTEGER PRIMARY KEY AUTOINCREMENT" : " INTEGER";
-      break;
-    case AccessType::Text:
-      // A named check, so a violation can say which field was too small.
-      ddl += " TEXT CONSTRAINT " + QuoteName("len:" + c.name) + " CHECK (length(CAST(" + q +
-             " AS BLOB)) <= " + std::to_string(c.size) + ")";
-      break;
-    case AccessType::Memo:
-    case AccessType::DateTime:
-      ddl += " TEXT";
-      break;
-    case AccessType::Single:
-    case AccessType::Double:
-    case AccessType::Currency:
-      ddl += " REAL";
-      break;
-    case AccessType::Binary:
-      ddl += " BLOB";
-      break;
-    default:
-      ddl += " INTEGER";
-  }
+  if (c.type == AccessType::Counter && isKey)
+    ddl += " INTEGER PRIMARY KEY AUTOINCREMENT";
+  else
+    ddl += std::string(" ") + StorageClassOf(c.type);
+  // A named check, so a violation can say which field was too small.
+  if (c.type == AccessType::Text)
+    ddl += " CONSTRAINT " + QuoteName("len:" + c.name) + " CHECK (length(CAST(" + q +
+           " AS BLOB)) <= " + std::to_string(c.size) + ")";
   if (c.notNull && !(c.type == AccessType::Counter && isKey)) ddl += " NOT NULL";
   if (IsPlainNumber(c.defaultNumber)) ddl += " DEFAULT " + c.defaultNumber;
   return ddl;
@@ -146,22 +130,6 @@ std::string FolderOf(const std::string &path) {
   std::vector<char> copy(path.begin(), path.end());
   copy.push_back(0);
   return dirname(copy.data());
-}
-
-std::string Lower(const std::string &text) {
-  std::string out = text;
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
-  return out;
-}
-
-std::string QuoteName(const std::string &name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
 }
 
 namespace {
@@ -325,7 +293,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
             ": not a database file this driver can read (unrecognised format or damaged header)");
   d.readOnly = !MayChange(d.path);
   if (kind == FileKind::Jet) {
-    ImportJetFile(d, password);
+    OpenJetSource(d, password);
     return;
   }
   if (d.readOnly && kind == FileKind::Empty)
@@ -463,26 +431,31 @@ void CreateTable(Database &d, const TableDef &table, const std::string &primaryK
   Exec(d.db, "SAVEPOINT tallix_ddl");
   try {
     Exec(d.db, ddl.c_str());
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(d.db, "INSERT INTO tallix_columns VALUES (?, ?, ?, ?, ?, ?)", -1, &st,
-                       nullptr);
-    for (size_t i = 0; i < table.columns.size(); ++i) {
-      const ColumnDef &c = table.columns[i];
-      sqlite3_bind_text(st, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(st, 2, (int)i);
-      sqlite3_bind_text(st, 3, c.name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 4, AccessTypeName(c.type), -1, SQLITE_STATIC);
-      sqlite3_bind_int(st, 5, c.type == AccessType::Text ? c.size : 0);
-      sqlite3_bind_int(st, 6, c.notNull || c.type == AccessType::Counter);
-      StepInsertRow(d, st);
-    }
-    sqlite3_finalize(st);
+    AddToCatalog(d, table);
     Exec(d.db, "RELEASE tallix_ddl");
   } catch (...) {
     sqlite3_exec(d.db, "ROLLBACK TO tallix_ddl; RELEASE tallix_ddl", nullptr, nullptr, nullptr);
     throw;
   }
   LoadCatalog(d);
+}
+
+void AddToCatalog(Database &d, const TableDef &table) {
+  sqlite3_stmt *st = nullptr;
+  int rc = sqlite3_prepare_v2(d.db, "INSERT INTO tallix_columns VALUES (?, ?, ?, ?, ?, ?)", -1,
+                              &st, nullptr);
+  if (rc != SQLITE_OK) ThrowSqliteError(d, rc);
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const ColumnDef &c = table.columns[i];
+    sqlite3_bind_text(st, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, (int)i);
+    sqlite3_bind_text(st, 3, c.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, AccessTypeName(c.type), -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 5, c.type == AccessType::Text ? c.size : 0);
+    sqlite3_bind_int(st, 6, c.notNull || c.type == AccessType::Counter);
+    StepInsertRow(d, st);
+  }
+  sqlite3_finalize(st);
 }
 
 void DropTable(Database &d, const std::string &name) {
@@ -512,6 +485,7 @@ bool PrepareForWrite(Database &d, const std::function<bool()> &trial) {
         "HY000", "Cannot update. Database or object is read-only. (" + Describe(d) +
                      " was opened read-only: this user may not change the file or its folder.)");
   if (!d.jetSource || d.jetTrial) return true;
+  CopyJetSource(d);
   // A failed or empty write must not cost the user the Access file.
   Exec(d.db, "SAVEPOINT tallix_trial");
   bool changes = false;

@@ -1,8 +1,9 @@
 // One database file per connection. The driver's own format is an SQLite
 // database (application_id kTallixApplicationId) holding the data tables
 // and the catalog table tallix_columns with each column's Access type. A
-// genuine Access file (Jet 3/4) is read into an in-memory database of the
-// same shape and converted into the driver's format on the first write.
+// genuine Access file (Jet 3/4) is served through an in-memory database of
+// the same shape whose tables read the file in place, and converted into
+// the driver's format on the first write (jet_source.h).
 #ifndef TALLIX_DRIVER_SRC_STORAGE_STORAGE_H
 #define TALLIX_DRIVER_SRC_STORAGE_STORAGE_H
 #include <functional>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "common/access_types.h"
+#include "common/sql_names.h"
+#include "jet/jet_file.h"
 
 constexpr int kTallixApplicationId = 0x54784462;  // "TxDb"
 
@@ -18,7 +21,8 @@ struct Database {
   sqlite3 *db = nullptr;
   std::string path;        // the file on disk, a symbolic link followed
   std::string shownPath;   // the path as the caller wrote it, for messages
-  bool jetSource = false;  // db is an in-memory copy of a Jet file
+  bool jetSource = false;  // db serves a Jet file (see jet_source.h)
+  std::shared_ptr<JetFile> jet;  // the Jet file its tables read, until a write copies them
   bool jetTrial = false;   // a write is being tried on that copy
   bool readOnly = false;   // this user may not change the file (see OpenDatabase)
   bool asItStood = false;  // read without locks, as it stood when opened
@@ -34,8 +38,8 @@ struct Database {
 
 // Opens the file at path (already mapped from any Windows form) for a
 // connection. A zero-length file becomes an empty database of the driver's
-// format; a Jet file is imported, checking its database password against
-// password (see ImportJetFile). Never creates a file. A file this user may
+// format; a Jet file is served in place, checking its database password
+// against password (see OpenJetSource). Never creates a file. A file this user may
 // not change (the file, its folder or its medium read-only) is opened
 // read-only (d.readOnly) and nothing is created beside it: read without
 // locks as it stands unless a writer's "-wal" file is there, then through
@@ -68,13 +72,16 @@ const TableDef *FindTable(Database &d, const std::string &name);
 // DriverError 42S01 when it exists, 42000 for an invalid definition.
 void CreateTable(Database &d, const TableDef &table, const std::string &primaryKey);
 
+// Adds the catalog rows that describe table (made already) to d.db.
+void AddToCatalog(Database &d, const TableDef &table);
+
 // Drops a table and its catalog rows. Throws 42S02 when there is none.
 void DropTable(Database &d, const std::string &name);
 
 // Makes the database writable on disk before a write. Throws DriverError
 // HY000 with Access's "Cannot update. Database or object is read-only." for
-// a read-only file. A Jet import is
-// converted (see jet_import.h) only when the write changes something:
+// a read-only file. A Jet file is copied into memory (CopyJetSource) and
+// converted (ConvertJetFile) only when the write changes something:
 // trial runs the write on the in-memory copy inside a savepoint that is
 // rolled back, and returns whether it changed anything. Returns false when
 // it did not (the caller keeps the trial's outcome and stops there), true
@@ -110,10 +117,5 @@ int ReadFileHead(const std::string &path, unsigned char *buffer, int size);
 
 // The folder holding path ("." for a bare name).
 std::string FolderOf(const std::string &path);
-
-// Quotes a name for generated SQL: "name" with embedded quotes doubled.
-std::string QuoteName(const std::string &name);
-
-std::string Lower(const std::string &text);
 
 #endif

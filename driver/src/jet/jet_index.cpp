@@ -1,0 +1,129 @@
+#include "jet/jet_index.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kNodePage = 0x03, kLeafPage = 0x04;
+
+// Where a version keeps the parts of an index page.
+struct IndexLayout {
+  size_t nextPage, prefixLength, entryMask, firstEntry;
+};
+const IndexLayout kJet3Index = {0x0C, 0x14, 0x16, 0xF8};
+const IndexLayout kJet4Index = {0x10, 0x18, 0x1B, 0x1E0};
+
+// An index page's entries, each made whole (the shared prefix of the first
+// entry put back in front of every later one).
+std::vector<std::string> PageEntries(const JetBytes &page, const IndexLayout &l) {
+  const size_t prefixLength = page.U16(l.prefixLength);
+  std::vector<size_t> bounds = {l.firstEntry};
+  for (size_t at = l.entryMask; at < l.firstEntry; ++at) {
+    const unsigned bits = page.U8(at);
+    for (unsigned bit = 0; bits && bit < 8; ++bit)
+      if (bits & (1u << bit)) bounds.push_back(l.firstEntry + (at - l.entryMask) * 8 + bit);
+  }
+  std::vector<std::string> entries;
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    page.Need(bounds[i], bounds[i + 1] - bounds[i], "an index entry");
+    std::string entry((const char *)page.data + bounds[i], bounds[i + 1] - bounds[i]);
+    if (i > 0) {
+      if (prefixLength > entries[0].size())
+        ThrowJetDamaged(*page.file, page.page, "an index entry's prefix is longer than the first");
+      entry.insert(0, entries[0], 0, prefixLength);
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+uint32_t BigEndian(const std::string &bytes, size_t at, size_t size) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) value = value << 8 | (unsigned char)bytes[at + i];
+  return value;
+}
+
+// Compares the start of an entry's key with key: <0, 0 or >0.
+int CompareKey(const std::string &entry, size_t keyLength, const std::string &key) {
+  const size_t n = keyLength < key.size() ? keyLength : key.size();
+  const int c = memcmp(entry.data(), key.data(), n);
+  if (c != 0) return c;
+  return keyLength < key.size() ? -1 : 0;
+}
+
+}  // namespace
+
+bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t value,
+                             std::string &key) {
+  size_t size;
+  switch (column.type) {
+    case kJetByte:
+      size = 1;
+      if (value < 0 || value > 255) return false;
+      break;
+    case kJetInt:
+      size = 2;
+      if (value < -32768 || value > 32767) return false;
+      break;
+    case kJetLong:
+      size = 4;
+      if (value < INT32_MIN || value > INT32_MAX) return false;
+      break;
+    default:
+      return false;
+  }
+  key.assign(1, (char)0x7F);
+  uint64_t bits = (uint64_t)value;
+  for (size_t i = size; i-- > 0;) key += (char)(bits >> (8 * i));
+  // A byte is unsigned already; the signed types sort negatives first.
+  if (column.type != kJetByte) key[1] = (char)(key[1] ^ 0x80);
+  if (!ascending)
+    for (char &c : key) c = (char)~c;
+  return true;
+}
+
+bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,
+                  std::vector<uint32_t> &rows) {
+  rows.clear();
+  const IndexLayout &l = file.header.version == 3 ? kJet3Index : kJet4Index;
+  uint32_t page = index.rootPage;
+  // Down the tree: each node entry ends with its child page and holds the
+  // last key of that child, so the first entry not below the key leads to
+  // where its first match is.
+  for (uint32_t depth = 0;; ++depth) {
+    if (depth > 64) ThrowJetDamaged(file, page, "the index's tree is deeper than any");
+    const JetBytes bytes = JetPageBytes(file, page);
+    const unsigned type = bytes.U8(0);
+    if (type == kLeafPage) break;
+    if (type != kNodePage) {
+      if (depth == 0) return false;
+      ThrowJetDamaged(file, page, "an index entry leads to a page that is no index page");
+    }
+    const std::vector<std::string> entries = PageEntries(bytes, l);
+    if (entries.empty()) ThrowJetDamaged(file, page, "an index page without entries");
+    const std::string *chosen = &entries.back();
+    for (const std::string &e : entries) {
+      if (e.size() < 8) ThrowJetDamaged(file, page, "an index entry is too short");
+      if (CompareKey(e, e.size() - 8, key) >= 0) {
+        chosen = &e;
+        break;
+      }
+    }
+    page = BigEndian(*chosen, chosen->size() - 4, 4);
+  }
+  // Along the leaves: the matches, which may go on over the next pages
+  // (also those added at the end, which no node lists yet).
+  for (uint32_t leaves = 0; page != 0; ++leaves) {
+    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
+    const JetBytes bytes = JetPageBytes(file, page);
+    if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
+    for (const std::string &e : PageEntries(bytes, l)) {
+      if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
+      const int c = CompareKey(e, e.size() - 4, key);
+      if (c > 0) return true;
+      if (c == 0) rows.push_back(BigEndian(e, e.size() - 4, 3) << 8 | (unsigned char)e.back());
+    }
+    page = bytes.U32(l.nextPage);
+  }
+  return true;
+}

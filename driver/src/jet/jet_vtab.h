@@ -1,0 +1,25 @@
+// The tables of a Jet file as SQLite virtual tables, so that the driver's
+// SQL (the Access dialect, LIKE, dates, errors) runs on a genuine Access
+// file as on a file of its own, reading the pages each statement needs.
+#ifndef TALLIX_DRIVER_SRC_JET_JET_VTAB_H
+#define TALLIX_DRIVER_SRC_JET_JET_VTAB_H
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+#include "jet/jet_table.h"
+
+// The module's name: "CREATE VIRTUAL TABLE name USING tallix_jet(i)" then
+// serves tables[i] of the registration below.
+extern const char kJetModuleName[];
+
+// Registers the module on db for the tables of file. Each table's fields
+// are declared with the storage class of their Access type (JetAccessType);
+// a statement with "field = whole number" on the first field of an index
+// seeks through that index. The tables are read-only. A damaged page fails
+// the statement with "[HY000] " and a message naming the file and page, as
+// does a file cut short since it was opened. Returns an SQLite code.
+int RegisterJetTables(sqlite3 *db, std::shared_ptr<const JetFile> file,
+                      std::vector<JetTable> tables);
+
+#endif

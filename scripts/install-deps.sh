@@ -73,7 +73,8 @@ fi
 compare_src=$here/driver/tests/jet_compare
 compare_dir=$build/jet_compare
 stamp=$compare_dir/node_modules/.tallix-installed
-if ! cat "$compare_src/package.json" "$compare_src/package-lock.json" | cmp -s - "$stamp"; then
+if [ ! -f "$compare_dir/node_modules/mdb-reader/package.json" ] ||
+  ! cat "$compare_src/package.json" "$compare_src/package-lock.json" | cmp -s - "$stamp"; then
   mkdir -p "$compare_dir"
   cp "$compare_src/package.json" "$compare_src/package-lock.json" "$compare_dir/"
   (cd "$compare_dir" && npm ci --no-audit --no-fund --loglevel=error)

@@ -10,6 +10,7 @@ import path from "node:path";
 import { NULL_FIELD } from "./canonical.mjs";
 import { EXCEPTIONS } from "./exceptions.mjs";
 import { ReadTables } from "./readers.mjs";
+import { LoadMdbReader } from "./read_mdb_reader.mjs";
 
 // The genuine fixtures, relative to the fixtures folder (fixtures/README.md
 // and fixtures/jet/README.md say what each holds).
@@ -51,6 +52,13 @@ const withDriver = process.env[DRIVER_SWITCH] === "1";
 if (withDriver && !opts.dump) {
   console.error(`${DRIVER_SWITCH}=1 needs --dump=TOOL`);
   process.exit(2);
+}
+// Said once rather than for every file.
+try {
+  await LoadMdbReader(opts.modules);
+} catch (e) {
+  console.log(e.message);
+  process.exit(1);
 }
 const readers = withDriver ? ["mdb-reader", "mdb-export", "driver"] : ["mdb-reader", "mdb-export"];
 

@@ -31,7 +31,20 @@ const KIND_OF_SQL_TYPE = {
   "-11": "guid", // SQL_GUID
 };
 
-const cp1252 = new TextDecoder("windows-1252");
+// Windows-1252's characters for the bytes 0x80 to 0x9F; the five it leaves
+// unassigned read as the control character of the same number, as Windows
+// reads them. (Node.js 20's TextDecoder reads the whole range as Latin-1.)
+const CP1252_80_9F =
+  "\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f" +
+  "\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178";
+
+// Bytes of Windows-1252 text as a string; every other byte is its Latin-1
+// character.
+function DecodeCp1252(bytes) {
+  let out = "";
+  for (const b of bytes) out += b >= 0x80 && b <= 0x9f ? CP1252_80_9F[b - 0x80] : String.fromCharCode(b);
+  return out;
+}
 
 function KindOf(sqlType, typeName) {
   if ((sqlType === "2" || sqlType === "3") && /currency|money/i.test(typeName)) return "currency";
@@ -46,7 +59,7 @@ function RawValue(kind, field) {
   if (field === "\\N") return null;
   const bytes = Buffer.from(field, "hex");
   if (kind === "binary") return bytes;
-  if (kind === "text") return cp1252.decode(bytes);
+  if (kind === "text") return DecodeCp1252(bytes);
   return bytes.toString("latin1");
 }
 
@@ -66,9 +79,9 @@ export function ReadWithDriver(dumpTool, file, { password, only } = {}) {
     if (line === "") continue;
     const [tag, ...parts] = line.split("\t");
     if (tag === "table") {
-      tables.push({ name: cp1252.decode(Buffer.from(parts[0], "hex")), columns: [], rows: [] });
+      tables.push({ name: DecodeCp1252(Buffer.from(parts[0], "hex")), columns: [], rows: [] });
     } else if (tag === "column") {
-      const name = cp1252.decode(Buffer.from(parts[0], "hex"));
+      const name = DecodeCp1252(Buffer.from(parts[0], "hex"));
       tables.at(-1).columns.push({ name, kind: KindOf(parts[1], parts[2] || "") });
     } else if (tag === "row") {
       const t = tables.at(-1);

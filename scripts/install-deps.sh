@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need, from Debian's
-# packages only. Idempotent and non-interactive; uses sudo when not root.
+# packages and (for the reader comparison) the npm registry. Idempotent and
+# non-interactive; uses sudo when not root.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,10 +14,18 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 fonts-wine xvfb xdotool
   unixodbc unixodbc-dev libsqlite3-dev mdbtools-dev
+  mdbtools  # mdb-export: libmdb's reading, one of those the driver is compared with
   g++ googletest libgtest-dev cmake make pkg-config
   fp-utils libchm-bin imagemagick fonts-liberation zip dpkg-dev
   clang libclang-rt-dev  # make fuzz: libFuzzer and the sanitizers for clang
 )
+
+# Node.js and npm run the second reader of Access files (mdb-reader, below):
+# Debian's, unless a Node.js with its own npm is installed already (that
+# one's package conflicts with Debian's npm).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -58,5 +67,17 @@ if [ ! -f "$srcdir/scite/.unpacked" ]; then
   rm -rf "$srcdir/scite"
   dpkg-source --no-check --skip-patches -x "$dsc" "$srcdir/scite" >/dev/null
   touch "$srcdir/scite/.unpacked"
+fi
+# mdb-reader at the version driver/tests/jet_compare's lock file pins,
+# into the build folder; installed again only when that lock changes.
+compare_src=$here/driver/tests/jet_compare
+compare_dir=$build/jet_compare
+stamp=$compare_dir/node_modules/.tallix-installed
+if [ ! -f "$compare_dir/node_modules/mdb-reader/package.json" ] ||
+  ! cat "$compare_src/package.json" "$compare_src/package-lock.json" | cmp -s - "$stamp"; then
+  mkdir -p "$compare_dir"
+  cp "$compare_src/package.json" "$compare_src/package-lock.json" "$compare_dir/"
+  (cd "$compare_dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cat "$compare_src/package.json" "$compare_src/package-lock.json" >"$stamp"
 fi
 echo "Dependencies ready."

@@ -12,19 +12,22 @@ void UseBuildOdbcRegistration() {
   setenv("ODBCSYSINI", TALLIX_ODBC_SYSINI, 0);
 }
 
-std::string MakeConnectionString(const std::string &path) {
-  std::string dbq;
-  if (path.find_first_of(";{}") == std::string::npos) {
-    dbq = path;
-  } else {
-    dbq = "{";
-    for (char c : path) {
-      dbq += c;
-      if (c == '}') dbq += '}';
-    }
-    dbq += "}";
+// An attribute's value as it goes into a connection string: plain, or in
+// braces with each closing brace doubled when it holds ';', '{' or '}'.
+static std::string AttributeValue(const std::string &value) {
+  if (value.find_first_of(";{}") == std::string::npos) return value;
+  std::string out = "{";
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
   }
-  return "DBQ=" + dbq + ";DRIVER={Microsoft Access Driver (*.mdb)}";
+  return out + "}";
+}
+
+std::string MakeConnectionString(const std::string &path, const std::string &password) {
+  std::string conn = "DBQ=" + AttributeValue(path) + ";DRIVER={Microsoft Access Driver (*.mdb)}";
+  if (!password.empty()) conn += ";PWD=" + AttributeValue(password);
+  return conn;
 }
 
 std::string GetDiagText(SQLSMALLINT handleType, SQLHANDLE handle) {
@@ -62,7 +65,8 @@ static void setError(std::string *error, const std::string &text) {
   if (error) *error = text;
 }
 
-bool OpenLink(OdbcLink &link, const std::string &path, std::string *error) {
+bool OpenLink(OdbcLink &link, const std::string &path, std::string *error,
+              const std::string &password) {
   UseBuildOdbcRegistration();
   CloseLink(link);
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &link.env))) {
@@ -77,7 +81,7 @@ bool OpenLink(OdbcLink &link, const std::string &path, std::string *error) {
     CloseLink(link);
     return false;
   }
-  std::string conn = MakeConnectionString(path);
+  std::string conn = MakeConnectionString(path, password);
   SQLCHAR out[1024];
   SQLSMALLINT outLen = 0;
   SQLRETURN rc = SQLDriverConnect(link.dbc, nullptr,

@@ -31,9 +31,10 @@ using OdbcRow = std::vector<OdbcCell>;
 // ODBC call of the process; OpenLink calls it.
 void UseBuildOdbcRegistration();
 
-// The connection string for a database path. A path holding ';', '{' or '}'
-// goes in braces (a closing brace doubled) so that it cannot add attributes.
-std::string MakeConnectionString(const std::string &path);
+// The connection string for a database path, and the database password
+// when one is given. A value holding ';', '{' or '}' goes in braces (a
+// closing brace doubled) so that it cannot add attributes.
+std::string MakeConnectionString(const std::string &path, const std::string &password = "");
 
 // Writes every diagnostic record of the handle as "SQLSTATE message" lines
 // joined by "; ". Empty when the handle has none.
@@ -42,10 +43,12 @@ std::string GetDiagText(SQLSMALLINT handleType, SQLHANDLE handle);
 // The SQLSTATE of the first diagnostic record, or "" when there is none.
 std::string GetDiagState(SQLSMALLINT handleType, SQLHANDLE handle);
 
-// Connects to the file at `path` and allocates the statement handle.
+// Connects to the file at `path` (with the database password of a
+// protected file, when not empty) and allocates the statement handle.
 // Returns false with `error` set (naming the path and the SQLSTATE) on any
 // failure; the link is then closed again.
-bool OpenLink(OdbcLink &link, const std::string &path, std::string *error);
+bool OpenLink(OdbcLink &link, const std::string &path, std::string *error,
+              const std::string &password = "");
 
 // Disconnects and frees every handle; safe on a closed or half-open link.
 void CloseLink(OdbcLink &link);

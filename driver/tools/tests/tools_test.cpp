@@ -87,6 +87,11 @@ TEST(ConnectionString, BracesOnlyPathsThatCouldAddAttributes) {
             "DBQ=/tmp/a b.mdb;DRIVER={Microsoft Access Driver (*.mdb)}");
   EXPECT_EQ(MakeConnectionString("/tmp/x;DRIVER=y}.mdb"),
             "DBQ={/tmp/x;DRIVER=y}}.mdb};DRIVER={Microsoft Access Driver (*.mdb)}");
+  // A database password goes the same way.
+  EXPECT_EQ(MakeConnectionString("/tmp/p.mdb", "pass word"),
+            "DBQ=/tmp/p.mdb;DRIVER={Microsoft Access Driver (*.mdb)};PWD=pass word");
+  EXPECT_EQ(MakeConnectionString("/tmp/p.mdb", "a;DBQ=b}"),
+            "DBQ=/tmp/p.mdb;DRIVER={Microsoft Access Driver (*.mdb)};PWD={a;DBQ=b}}}");
 }
 
 TEST(MakeTemplateDb, WritesAnEmptySnippetTable) {

@@ -1,6 +1,6 @@
 // Compares every table of every genuine Access fixture as the readers read
-// it: mdb-reader (npm) and mdb-export (libmdb) always, the project's driver
-// through ODBC when TALLIX_JET_COMPARE_DRIVER=1. Prints each disagreement
+// it: mdb-reader (npm), mdb-export (libmdb) and, given its dump tool, the
+// project's driver through ODBC. Prints each disagreement
 // (file, table, row, field, both values) that the exception table does not
 // excuse, and exits 1 when there is one, when a reader is missing or fails,
 // or when an exception excused nothing.
@@ -39,8 +39,6 @@ const FIXTURES = [
   { file: "jet/testPromotionV2000.mdb" },
 ];
 
-const DRIVER_SWITCH = "TALLIX_JET_COMPARE_DRIVER";
-
 const { values: opts } = parseArgs({
   options: { fixtures: { type: "string" }, modules: { type: "string" }, dump: { type: "string" } },
 });
@@ -48,11 +46,8 @@ if (!opts.fixtures || !opts.modules) {
   console.error("usage: node compare.mjs --fixtures=DIR --modules=DIR [--dump=jet-odbc-dump]");
   process.exit(2);
 }
-const withDriver = process.env[DRIVER_SWITCH] === "1";
-if (withDriver && !opts.dump) {
-  console.error(`${DRIVER_SWITCH}=1 needs --dump=TOOL`);
-  process.exit(2);
-}
+// Without the dump tool only the two other readers are compared.
+const withDriver = Boolean(opts.dump);
 // Said once rather than for every file.
 try {
   await LoadMdbReader(opts.modules);
@@ -188,6 +183,6 @@ for (const e of EXCEPTIONS) {
 }
 
 for (const p of problems) console.log(p);
-console.log(`Readers compared: ${readers.join(", ")}` + (withDriver ? "" : ` (the driver too with ${DRIVER_SWITCH}=1)`));
+console.log(`Readers compared: ${readers.join(", ")}`);
 console.log(`${FIXTURES.length} files, ${tableCount} tables, ${used.size} exceptions used, ${problems.length} disagreements`);
 process.exit(problems.length ? 1 : 0);

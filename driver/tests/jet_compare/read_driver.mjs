@@ -82,10 +82,16 @@ export function ReadWithDriver(dumpTool, file, { password, only } = {}) {
       tables.push({ name: DecodeCp1252(Buffer.from(parts[0], "hex")), columns: [], rows: [] });
     } else if (tag === "column") {
       const name = DecodeCp1252(Buffer.from(parts[0], "hex"));
-      tables.at(-1).columns.push({ name, kind: KindOf(parts[1], parts[2] || "") });
+      // A Single (SQL_REAL) comes as the fewest digits that read back as it.
+      tables.at(-1).columns.push({ name, kind: KindOf(parts[1], parts[2] || ""), single: parts[1] === "7" });
     } else if (tag === "row") {
       const t = tables.at(-1);
-      t.rows.push(t.columns.map((c, k) => CanonicalField(c.kind, RawValue(c.kind, parts[k]))));
+      t.rows.push(
+        t.columns.map((c, k) => {
+          const raw = RawValue(c.kind, parts[k]);
+          return CanonicalField(c.kind, c.single && raw !== null ? Math.fround(Number(raw)) : raw);
+        }),
+      );
     } else {
       throw new Error(`${dumpTool}: unexpected line '${line.slice(0, 80)}'`);
     }

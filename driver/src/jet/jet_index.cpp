@@ -6,17 +6,20 @@ namespace {
 
 constexpr unsigned kNodePage = 0x03, kLeafPage = 0x04;
 
-// Where a version keeps the parts of an index page.
+// Where a version keeps the parts of an index page. The length of the
+// shared prefix is one byte in Jet 3 (the page's level follows it), two in
+// Jet 4.
 struct IndexLayout {
-  size_t nextPage, prefixLength, entryMask, firstEntry;
+  size_t nextPage, prefixLength, prefixLengthSize, entryMask, firstEntry;
 };
-const IndexLayout kJet3Index = {0x0C, 0x14, 0x16, 0xF8};
-const IndexLayout kJet4Index = {0x10, 0x18, 0x1B, 0x1E0};
+const IndexLayout kJet3Index = {0x0C, 0x14, 1, 0x16, 0xF8};
+const IndexLayout kJet4Index = {0x10, 0x18, 2, 0x1B, 0x1E0};
 
 // An index page's entries, each made whole (the shared prefix of the first
 // entry put back in front of every later one).
 std::vector<std::string> PageEntries(const JetBytes &page, const IndexLayout &l) {
-  const size_t prefixLength = page.U16(l.prefixLength);
+  const size_t prefixLength =
+      l.prefixLengthSize == 1 ? page.U8(l.prefixLength) : page.U16(l.prefixLength);
   std::vector<size_t> bounds = {l.firstEntry};
   for (size_t at = l.entryMask; at < l.firstEntry; ++at) {
     const unsigned bits = page.U8(at);

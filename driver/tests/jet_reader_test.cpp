@@ -1,0 +1,138 @@
+// The Jet reader seen from the engine: every seek through an index finds
+// exactly the rows a read of the whole table finds, and reads only the
+// index's path and the row's page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "jet/jet_catalog.h"
+#include "jet/jet_file.h"
+#include "jet/jet_rows.h"
+#include "storage/storage.h"
+
+namespace {
+
+const std::string kFixtures = TALLIX_FIXTURES_DIR;
+
+// The genuine fixtures that hold indexes over whole-number fields.
+const char *const kIndexedFixtures[] = {
+    "jet/compIndexTestV1997.mdb", "jet/compIndexTestV2000.mdb", "jet/indexTestV1997.mdb",
+    "jet/indexTestV2000.mdb",     "jet/testIndexCodesV1997.mdb", "jet/testIndexPropertiesV2000.mdb",
+    "jet/delTestV2000.mdb",       "jet/overflowTestV2000.mdb",  "jet4-protected.mdb",
+    "jet4-sample.mdb",            "jet3-sample.mdb"};
+
+// The rows a query gives, each as its fields' text joined by tabs, sorted.
+std::vector<std::string> Rows(sqlite3 *db, const std::string &sql, int64_t value) {
+  sqlite3_stmt *st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK)
+      << sql << ": " << sqlite3_errmsg(db);
+  sqlite3_bind_int64(st, 1, value);
+  std::vector<std::string> rows;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      const unsigned char *text = sqlite3_column_text(st, i);
+      row += std::string(text ? (const char *)text : "\\N") + "\t";
+    }
+    rows.push_back(row);
+  }
+  EXPECT_EQ(rc, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// Whether SQLite plans the statement as a seek through the Jet table's
+// index (a virtual table plan with an index number) rather than a read of
+// the whole table.
+bool PlannedAsSeek(sqlite3 *db, const std::string &sql) {
+  sqlite3_stmt *st = nullptr;
+  sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr);
+  bool seek = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const std::string detail = (const char *)sqlite3_column_text(st, 3);
+    if (detail.find("VIRTUAL TABLE INDEX ") != std::string::npos &&
+        detail.find("VIRTUAL TABLE INDEX 0:") == std::string::npos)
+      seek = true;
+  }
+  sqlite3_finalize(st);
+  return seek;
+}
+
+struct OpenFixture {
+  Database d;
+  explicit OpenFixture(const std::string &name) {
+    const std::string path = kFixtures + "/" + name;
+    OpenDatabase(d, path, path, name.find("protected") != std::string::npos ? "password" : "");
+  }
+  ~OpenFixture() { CloseDatabase(d); }
+};
+
+bool WholeNumber(unsigned type) { return type == kJetByte || type == kJetInt || type == kJetLong; }
+
+TEST(JetSeek, FindsWhatAReadOfTheWholeTableFinds) {
+  int seeks = 0;
+  for (const char *fixture : kIndexedFixtures) {
+    SCOPED_TRACE(fixture);
+    OpenFixture f(fixture);
+    ASSERT_TRUE(f.d.jet);
+    const JetFile &file = *f.d.jet;
+    for (const JetCatalogEntry &entry : ReadJetCatalog(file)) {
+      const JetTable table = ReadJetTable(file, entry.definitionPage, entry.name);
+      for (const JetRealIndex &index : table.realIndexes) {
+        const JetColumn *column = nullptr;
+        for (const JetColumn &c : table.columns)
+          if (!index.keys.empty() && c.number == index.keys[0].columnNumber) column = &c;
+        if (!column || !WholeNumber(column->type)) continue;
+        SCOPED_TRACE(table.name + "." + column->name);
+        const std::string from = " FROM " + QuoteName(table.name) + " WHERE ";
+        const std::string seek = "SELECT *" + from + QuoteName(column->name) + " = ?";
+        const std::string scan = "SELECT *" + from + QuoteName(column->name) + " + 0 = ?";
+        ASSERT_TRUE(PlannedAsSeek(f.d.db, seek));
+        ASSERT_FALSE(PlannedAsSeek(f.d.db, scan));
+        // Every value the field holds, and values around them that it
+        // does not: below, above, zero, the type's ends.
+        std::set<int64_t> values = {0, -1, 1, 255, 256, -32768, 32767, INT32_MIN, INT32_MAX};
+        for (const std::string &row : Rows(f.d.db, "SELECT " + QuoteName(column->name) + " FROM " +
+                                                       QuoteName(table.name),
+                                           0)) {
+          if (row.rfind("\\N", 0) == 0) continue;
+          const int64_t v = std::stoll(row);
+          values.insert({v - 1, v, v + 1});
+        }
+        for (int64_t v : values) {
+          EXPECT_EQ(Rows(f.d.db, seek, v), Rows(f.d.db, scan, v)) << v;
+          ++seeks;
+        }
+      }
+    }
+  }
+  EXPECT_GT(seeks, 1000) << "too few seeks tried for the test to mean much";
+}
+
+// WHERE on the index's field reads the index from its root down to the
+// leaf that holds the key, and the row's page: a few pages, whatever the
+// table's size.
+TEST(JetSeek, ReadsOnlyTheIndexPathAndTheRowsPage) {
+  OpenFixture f("jet/compIndexTestV2000.mdb");
+  const JetFile &file = *f.d.jet;
+  const std::vector<std::string> keys =
+      Rows(f.d.db, "SELECT CD_AGENTE FROM Table1 WHERE CD_AGENTE IS NOT NULL AND 1 = ?", 1);
+  ASSERT_GT(keys.size(), 400u);
+  for (size_t at : {(size_t)0, keys.size() / 2, keys.size() - 1}) {
+    const int64_t v = std::stoll(keys[at]);
+    const uint64_t before = file.pagesRead;
+    EXPECT_EQ(Rows(f.d.db, "SELECT * FROM Table1 WHERE CD_AGENTE = ?", v).size(), 1u) << v;
+    const uint64_t pages = file.pagesRead - before;
+    // The index of 512 keys has a root above its leaves: root, leaf (and
+    // at most the next leaf, where equal keys may go on), the row's page.
+    EXPECT_GE(pages, 3u) << v;
+    EXPECT_LE(pages, 4u) << v;
+  }
+}
+
+}  // namespace

@@ -99,7 +99,7 @@ void ShowAboutBox() {
       std::string("  ORVO TALLIX Database Explorer Version$ ") + ProgramVersion + "\r\n" +
       "  by the TALLIX developers" + "\r\n\r\n" + "Built with:" + "\r\n" +
       "  Scintilla and Lexilla, by Neil Hodgson, in Scilexer.DLL" + "\r\n" +
-      "  On Linux: TALLIX's driver, SQLite, mdbtools' libmdb" + "\r\n" + "\r\n" + notice;
+      "  On Linux: TALLIX's driver, SQLite" + "\r\n" + "\r\n" + notice;
   ShowMessageBox(text.c_str(), "ORVO TALLIX Database Explorer", MB_ICONINFORMATION);
 }
 

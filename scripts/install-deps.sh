@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 fonts-wine xvfb xdotool
-  unixodbc unixodbc-dev libsqlite3-dev mdbtools-dev
+  unixodbc unixodbc-dev libsqlite3-dev
   mdbtools  # mdb-export: libmdb's reading, one of those the driver is compared with
   g++ googletest libgtest-dev cmake make pkg-config
   fp-utils libchm-bin imagemagick fonts-liberation zip dpkg-dev

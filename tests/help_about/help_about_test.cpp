@@ -285,7 +285,7 @@ TEST_F(HelpAboutTest, AboutBoxLineByLine) {
       "",
       "Built with:",
       "  Scintilla and Lexilla, by Neil Hodgson, in Scilexer.DLL",
-      "  On Linux: TALLIX's driver, SQLite, mdbtools' libmdb",
+      "  On Linux: TALLIX's driver, SQLite",
       "",
       "http://tallix.example.org/tallix_downloads.html ",
       "Problems, suggestions, appreciation etc. support@tallix.example.org",

@@ -207,7 +207,7 @@ const char kAboutText[] =
     "\r\n"
     "Built with:\r\n"
     "  Scintilla and Lexilla, by Neil Hodgson, in Scilexer.DLL\r\n"
-    "  On Linux: TALLIX's driver, SQLite, mdbtools' libmdb\r\n"
+    "  On Linux: TALLIX's driver, SQLite\r\n"
     "\r\n"
     "http://tallix.example.org/tallix_downloads.html \r\n"
     "Problems, suggestions, appreciation etc. support@tallix.example.org";

@@ -1,5 +1,5 @@
 // Windows-1252 ("ANSI") helpers. Text is kept as the bytes the program sends;
-// these tables fold letter case and convert what libmdb hands out (UTF-8).
+// these tables fold letter case and convert between it and Unicode.
 #ifndef TALLIX_DRIVER_SRC_COMMON_CODEPAGE_H
 #define TALLIX_DRIVER_SRC_COMMON_CODEPAGE_H
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "common/driver_error.h"
@@ -38,16 +39,26 @@ struct JetCursor {
 
 const JetFile &FileOf(const JetVtab *v) { return *v->source->file; }
 
-// Hands a DriverError to SQLite as a message the storage layer turns back
-// into its SQLSTATE.
-int Fail(sqlite3_vtab *vtab, const DriverError &e) {
+// Hands an exception to SQLite, which must not see one unwind through it:
+// a DriverError as a message the storage layer turns back into its
+// SQLSTATE, a failed allocation as SQLite's own, anything else as HY000.
+int Fail(sqlite3_vtab *vtab) {
   sqlite3_free(vtab->zErrMsg);
-  vtab->zErrMsg = sqlite3_mprintf("[%s] %s", e.sqlstate.c_str(), e.what());
+  vtab->zErrMsg = nullptr;
+  try {
+    throw;
+  } catch (const DriverError &e) {
+    vtab->zErrMsg = sqlite3_mprintf("[%s] %s", e.sqlstate.c_str(), e.what());
+  } catch (const std::bad_alloc &) {
+    return SQLITE_NOMEM;
+  } catch (const std::exception &e) {
+    vtab->zErrMsg = sqlite3_mprintf("[HY000] %s", e.what());
+  }
   return SQLITE_ERROR;
 }
 
 int Connect(sqlite3 *db, void *aux, int argc, const char *const *argv, sqlite3_vtab **out,
-            char **error) {
+            char **error) try {
   const JetSource *source = (const JetSource *)aux;
   const size_t at = argc > 3 ? strtoul(argv[3], nullptr, 10) : source->tables.size();
   if (at >= source->tables.size()) {
@@ -67,6 +78,8 @@ int Connect(sqlite3 *db, void *aux, int argc, const char *const *argv, sqlite3_v
   v->table = &table;
   *out = &v->base;
   return SQLITE_OK;
+} catch (const std::bad_alloc &) {
+  return SQLITE_NOMEM;
 }
 
 int Disconnect(sqlite3_vtab *vtab) {
@@ -115,7 +128,9 @@ int BestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
 }
 
 int Open(sqlite3_vtab *, sqlite3_vtab_cursor **out) {
-  *out = &(new JetCursor())->base;
+  JetCursor *cursor = new (std::nothrow) JetCursor();
+  if (!cursor) return SQLITE_NOMEM;
+  *out = &cursor->base;
   return SQLITE_OK;
 }
 
@@ -202,9 +217,9 @@ int Filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqli
     if (!c->seeking) JetStartScan(c->scan, file, *v->table);
     Advance(c, v);
     return SQLITE_OK;
-  } catch (const DriverError &e) {
+  } catch (...) {
     c->eof = true;
-    return Fail(cursor->pVtab, e);
+    return Fail(cursor->pVtab);
   }
 }
 
@@ -213,9 +228,9 @@ int Next(sqlite3_vtab_cursor *cursor) {
   try {
     Advance(c, (const JetVtab *)cursor->pVtab);
     return SQLITE_OK;
-  } catch (const DriverError &e) {
+  } catch (...) {
     c->eof = true;
-    return Fail(cursor->pVtab, e);
+    return Fail(cursor->pVtab);
   }
 }
 
@@ -248,6 +263,12 @@ int Column(sqlite3_vtab_cursor *cursor, sqlite3_context *context, int i) {
   } catch (const DriverError &e) {
     const std::string message = "[" + e.sqlstate + "] " + e.what();
     sqlite3_result_error(context, message.c_str(), (int)message.size());
+    return SQLITE_ERROR;
+  } catch (const std::bad_alloc &) {
+    sqlite3_result_error_nomem(context);
+    return SQLITE_NOMEM;
+  } catch (const std::exception &e) {
+    sqlite3_result_error(context, (std::string("[HY000] ") + e.what()).c_str(), -1);
     return SQLITE_ERROR;
   }
 }

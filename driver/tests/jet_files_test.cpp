@@ -255,19 +255,25 @@ int LocksOn(const std::string &file) {
 }
 
 // The second connection finds the file converted and follows; doing so
-// must not drop the locks the first holds on the new file, or another
-// process could checkpoint and remove the journal the first writes into,
-// and a row it was told was saved would be gone after a crash.
+// must not drop the locks the first holds on the new file (here the shared
+// lock of a cursor it reads with), or another process could take the file
+// as unused and roll back or remove what the first is writing. The reading
+// cursor makes the second's write wait, and give up with HYT00, until it
+// is closed.
 TEST_P(JetFiles, TwoConnectionsWriteOneConvertsTheOtherFollows) {
   OdbcSession first, second;
   ASSERT_EQ(first.ConnectTo(path).rc, SQL_SUCCESS);
   ASSERT_EQ(second.ConnectTo(path).rc, SQL_SUCCESS);
   ASSERT_EQ(first.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'first')").rc, SQL_SUCCESS);
+  ASSERT_EQ(first.Exec("SELECT a FROM Table3").rc, SQL_SUCCESS);
   const int held = LocksOn(path);
-  EXPECT_GT(held, 0) << "an open connection holds a lock on its file";
+  EXPECT_GT(held, 0) << "a reading connection holds a lock on its file";
   Outcome o = second.Exec("INSERT INTO Table3 (a, b) VALUES (2, 'second')");
-  ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+  EXPECT_EQ(o.state, "HYT00") << o.message;
   EXPECT_GE(LocksOn(path), held) << "the first connection's locks survive the second's reopening";
+  ASSERT_EQ(SQLCloseCursor(first.stmt), SQL_SUCCESS);
+  o = second.Exec("INSERT INTO Table3 (a, b) VALUES (2, 'second')");
+  ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
   EXPECT_FALSE(FileExists(path + ".access-original-2")) << "converted once only";
   EXPECT_EQ(first.Query("SELECT a, b FROM Table3 ORDER BY a"),
             (Rows{{"1", "first"}, {"2", "second"}}));

@@ -61,12 +61,14 @@ Outcome OdbcSession::Connect(const std::string &text) {
   SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR *)text.c_str(), (SQLSMALLINT)text.size(),
                                   out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) return Diagnose(SQL_HANDLE_DBC, dbc, rc);
+  // A warning of the connection is read before anything else clears it.
+  const Outcome said = rc == SQL_SUCCESS_WITH_INFO ? Diagnose(SQL_HANDLE_DBC, dbc, rc) : Outcome{};
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
   SQLRETURN r1 = SQLSetStmtOption(stmt, SQL_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN);
   SQLRETURN r2 = SQLSetStmtOption(stmt, SQL_CONCURRENCY, SQL_CONCUR_VALUES);
   EXPECT_EQ(r1, SQL_SUCCESS);
   EXPECT_EQ(r2, SQL_SUCCESS);
-  return Outcome{rc, "", ""};
+  return Outcome{rc, said.state, said.message};
 }
 
 void OdbcSession::Disconnect() {

@@ -31,13 +31,17 @@ bool AnotherProcessSeesAReader(const std::string &path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The first connection reads (a cursor open on its first row holds the
+// file's shared lock) while a second connects and disconnects.
 TEST(SharedFile, ASecondConnectionKeepsTheFirstOnesLock) {
   TempDir dir;
   const std::string path = dir.File("snips.mdb");
   MakeSnippetDatabase(path);
   OdbcSession first;
   ASSERT_EQ(first.ConnectTo(path).rc, SQL_SUCCESS);
-  EXPECT_EQ(first.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("0")}});
+  ASSERT_EQ(first.Exec("INSERT INTO Table1 (subject) VALUES ('a')").rc, SQL_SUCCESS);
+  ASSERT_EQ(first.Exec("INSERT INTO Table1 (subject) VALUES ('b')").rc, SQL_SUCCESS);
+  ASSERT_EQ(first.Exec("SELECT subject FROM Table1").rc, SQL_SUCCESS);
   ASSERT_TRUE(AnotherProcessSeesAReader(path));
   for (const char *what : {"connect", "disconnect"}) {
     SCOPED_TRACE(what);

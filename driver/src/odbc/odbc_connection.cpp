@@ -132,12 +132,17 @@ SQLRETURN Connect(DbcHandle *d, const std::string &text, SQLCHAR *out, SQLSMALLI
       (attrs.count("DRIVER") ? attrs["DRIVER"] : std::string("Microsoft Access Driver (*.mdb)")) +
       "};";
   d->connectionString = completed;
+  SQLRETURN result = SQL_SUCCESS;
+  if (!d->db.notice.empty()) {
+    AddDiag(d->diags, "01000", d->db.notice);
+    result = SQL_SUCCESS_WITH_INFO;
+  }
   if (out && !CopyOut(completed, out, outCapacity, outLength)) {
     AddDiag(d->diags, "01004", "String data, right truncated (completed connection string)");
     return SQL_SUCCESS_WITH_INFO;
   }
   if (outLength) *outLength = (SQLSMALLINT)completed.size();
-  return SQL_SUCCESS;
+  return result;
 }
 
 // The diagnostics of a handle of the given type, or nullptr.

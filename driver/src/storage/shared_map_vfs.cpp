@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "common/file_maps.h"
+#include "storage/left_journal.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ struct MapFile {
   sqlite3_int64 limit;  // PRAGMA mmap_size of the connection
   sqlite3_int64 end;    // the length it truncated the file to, or -1
   std::shared_ptr<const FileMap> map;
+  bool ownerKnown;     // a main journal: its database file's owner record
+  JournalOwner owner;  // (see left_journal.h), stamped into its header
 };
 
 sqlite3_file *Real(sqlite3_file *f) { return ((MapFile *)f)->real; }
@@ -38,6 +43,14 @@ int Read(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
+  MapFile *p = (MapFile *)f;
+  if (p->ownerKnown && offset == 0 && amount > 0) {
+    // A journal's header: it says which file the journal was written for.
+    std::vector<unsigned char> header((const unsigned char *)buffer,
+                                      (const unsigned char *)buffer + amount);
+    StampJournalHeader(header.data(), header.size(), p->owner);
+    return Real(f)->pMethods->xWrite(Real(f), header.data(), amount, offset);
+  }
   return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file *f, sqlite3_int64 size) {
@@ -170,6 +183,15 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *
   p->end = -1;
   p->limit = 0;
   new (&p->map) std::shared_ptr<const FileMap>();
+  new (&p->owner) JournalOwner();
+  p->ownerKnown = false;
+  // Opened when a transaction first writes, before any page of the file
+  // changes: the file is as the transaction found it.
+  static const char kSuffix[] = "-journal";
+  const size_t length = name ? strlen(name) : 0, suffix = sizeof kSuffix - 1;
+  if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && length > suffix &&
+      strcmp(name + length - suffix, kSuffix) == 0)
+    p->ownerKnown = ReadJournalOwner(std::string(name, length - suffix), p->owner);
   p->base.pMethods = &kMethods;
   return rc;
 }

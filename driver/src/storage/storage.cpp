@@ -10,6 +10,7 @@
 
 #include "common/driver_error.h"
 #include "storage/jet_source.h"
+#include "storage/left_journal.h"
 #include "storage/shared_map_vfs.h"
 #include "storage/engine_functions.h"
 
@@ -299,16 +300,41 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
   if (d.readOnly && kind == FileKind::Empty)
     throw DriverError("08001",
                       "Could not open " + Describe(d) + ": the file is empty and read-only");
+  d.fileDevice = (long long)st.st_dev;
+  d.fileInode = (long long)st.st_ino;
+  // A journal left by a writer that died goes back into the file it was
+  // written for, never into another file put at the path since.
+  const LeftJournal left = kind == FileKind::Sqlite ? ExamineLeftJournal(d.path) : LeftJournal::None;
+  if (left == LeftJournal::Foreign && !d.readOnly) {
+    const std::string aside = SetJournalAside(d.path);
+    if (aside.empty())
+      throw DriverError("08001", "Could not open " + Describe(d) +
+                                     ": a journal left beside it by a crash was written for "
+                                     "another file, and it cannot be set aside (" +
+                                     strerror(errno) + ")");
+    d.notice = "A journal left beside " + Describe(d) +
+               " by a program that stopped while writing was written for another file that stood "
+               "there before; it was not applied and was set aside as '" +
+               aside + "'";
+  }
+  if (left == LeftJournal::Ours && d.readOnly)
+    throw DriverError("08001", "Could not open " + Describe(d) +
+                                   ": a program stopped while writing it; open it once as a user "
+                                   "who may change it, so that the change is undone");
   int rc;
   if (d.readOnly) {
-    // Without a writer's -wal file nobody has the database open, and a
-    // reader that may not write must not create one (nor the -shm): it
-    // reads the file as it stands, without locks.
-    struct stat wal;
-    bool writerThere = stat((d.path + "-wal").c_str(), &wal) == 0;
+    // Without a writer's journal (or -wal file) nobody is writing the
+    // database, and a reader that may not write must not create files
+    // beside it: it reads the file as it stands, without locks.
+    struct stat wal, journal;
+    bool writerThere = stat((d.path + "-wal").c_str(), &wal) == 0 ||
+                       (left != LeftJournal::Foreign &&
+                        stat((d.path + "-journal").c_str(), &journal) == 0);
     std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
+    if (left == LeftJournal::Foreign)
+      d.notice = "A journal beside " + Describe(d) +
+                 " was written for another file; it was not applied";
     d.asItStood = !writerThere;
-    d.fileInode = (long long)st.st_ino;
     d.fileSize = (long long)st.st_size;
     d.fileModified = ModifiedNs(st);
     rc = sqlite3_open_v2(uri.c_str(), &d.db,
@@ -331,15 +357,19 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     if (appId != kTallixApplicationId)
       throw DriverError("08001", "Could not open " + Describe(d) +
                                      ": an SQLite file that is not a database of this driver");
-    // WAL: readers never block the writer, and a commit is one fsync'ed
-    // append, so a killed process leaves every finished statement.
+    // A rollback journal: once a commit returns, the file alone holds
+    // every committed row (users copy and mail their library file by
+    // itself), and a killed process leaves every finished statement. A file
+    // that an earlier version left in WAL mode changes over at the first
+    // connection that has it alone; while another has it open, it stays.
     if (!d.readOnly) {
-      PragmaInt(d.db, "PRAGMA journal_mode = WAL", &prc);
-      if (prc != SQLITE_OK && (prc & 0xFF) != SQLITE_READONLY) ThrowSqliteError(d, prc);
+      PragmaInt(d.db, "PRAGMA journal_mode = DELETE", &prc);
+      if (prc != SQLITE_OK && (prc & 0xFF) != SQLITE_READONLY && (prc & 0xFF) != SQLITE_BUSY)
+        ThrowSqliteError(d, prc);
       Exec(d.db, "PRAGMA synchronous = FULL");
     }
     // Reads map the file instead of copying each page out of the kernel;
-    // writes still go through write() and the WAL. The map is the
+    // writes still go through write() and the journal. The map is the
     // process's, kept from one connection to the next (shared_map_vfs.h).
     Exec(d.db, "PRAGMA mmap_size = 268435456");
     LoadCatalog(d);
@@ -364,7 +394,28 @@ long long ModifiedNs(const struct stat &st) {
 }
 
 void ReopenIfChanged(Database &d, bool cursorOpen) {
-  if (!d.db || !d.asItStood) return;
+  if (!d.db || d.jetSource) return;
+  if (!d.asItStood) {
+    if (d.readOnly) return;
+    struct stat st;
+    const bool gone = stat(d.path.c_str(), &st) != 0;
+    if (!gone && (long long)st.st_dev == d.fileDevice && (long long)st.st_ino == d.fileInode) return;
+    if (gone)
+      throw DriverError("HY000", "The file " + Describe(d) +
+                                     " was removed or renamed by another program; nothing "
+                                     "written now would reach it");
+    if (cursorOpen || !sqlite3_get_autocommit(d.db))
+      throw DriverError("HY000", "The file " + Describe(d) +
+                                     " was replaced by another program while this connection "
+                                     "had it open; close the connection's open cursors and end "
+                                     "its transaction, then run the statement again");
+    Database now;
+    now.autocommit = d.autocommit;
+    OpenDatabase(now, d.path, d.shownPath);
+    CloseDatabase(d);
+    d = std::move(now);
+    return;
+  }
   struct stat st, wal;
   const bool same = stat(d.path.c_str(), &st) == 0 && (long long)st.st_ino == d.fileInode &&
                     (long long)st.st_size == d.fileSize && ModifiedNs(st) == d.fileModified &&

@@ -26,7 +26,9 @@ struct Database {
   bool jetTrial = false;   // a write is being tried on that copy
   bool readOnly = false;   // this user may not change the file (see OpenDatabase)
   bool asItStood = false;  // read without locks, as it stood when opened
-  long long fileInode = 0, fileSize = 0, fileModified = 0;  // the file then, when asItStood
+  long long fileDevice = 0, fileInode = 0;  // the file opened, to tell a replaced one
+  long long fileSize = 0, fileModified = 0;  // the file then, when asItStood
+  std::string notice;  // what the connection says when it opens (01000), if anything
   std::string jetUnconvertible;            // why the Jet file cannot be converted, if so
   long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
   bool autocommit = true;
@@ -55,13 +57,16 @@ void CloseDatabase(Database &d);
 // A file's last change, in nanoseconds, for telling whether it changed.
 long long ModifiedNs(const struct stat &st);
 
-// A file read as it stood (d.asItStood) that another program has changed
-// since, or that a writer has opened, is opened again before the next
-// statement, so that it is read as it is now: the engine, told the file
-// never changes, would mix old and new pages and call it damaged. Throws
-// DriverError HY000 instead when cursorOpen (a cursor of the connection is
-// still reading it), and 08001 when it can no longer be opened (d is then
-// left as it was).
+// Called before each statement. A file read as it stood (d.asItStood)
+// that another program has changed since, or that a writer has opened, is
+// opened again, so that it is read as it is now: the engine, told the file
+// never changes, would mix old and new pages and call it damaged. A file of
+// the driver's own that another program replaced at its path (a restore, a
+// sync tool) is opened again too, so that writes go into the file now
+// there and never into the one replaced. Throws DriverError HY000 instead
+// when cursorOpen (a cursor of the connection is still reading it) or a
+// transaction is open, or when the file is no longer at its path, and
+// 08001 when it can no longer be opened (d is then left as it was).
 void ReopenIfChanged(Database &d, bool cursorOpen);
 
 // The table of that name (any letter case), reloading the catalog once when

@@ -1,0 +1,174 @@
+#include "storage/left_journal.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// Where the driver's stamp lies in a journal's header: past SQLite's 28
+// bytes of fields, within the smallest header SQLite writes (512 bytes).
+constexpr size_t kStampAt = 128;
+const unsigned char kStampTag[8] = {'T', 'x', 'J', 'o', 'u', 'r', 'n', '1'};
+constexpr size_t kStampSize = 8 + 8 + 8 + 4 + 8;
+
+void Put64(unsigned char *p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = (unsigned char)(v >> (8 * i));
+}
+uint64_t Get64(const unsigned char *p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= (uint64_t)p[i] << (8 * i);
+  return v;
+}
+
+uint32_t BigEndian32(const unsigned char *p) {
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+// Whether any connection holds the reserved lock of the database file,
+// asked through SQLite's own file layer, which keeps the locks this
+// process's connections hold (a descriptor of our own, closed, would drop
+// them).
+bool ReservedLockHeld(const std::string &path) {
+  sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+  if (!vfs) return true;
+  std::vector<char> storage((size_t)vfs->szOsFile);
+  sqlite3_file *file = (sqlite3_file *)storage.data();
+  const std::string name = path + std::string(4, '\0');
+  int flags = 0;
+  if (vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
+      SQLITE_OK)
+    return true;
+  int held = 1;
+  if (file->pMethods->xCheckReservedLock(file, &held) != SQLITE_OK) held = 1;
+  file->pMethods->xClose(file);
+  return held != 0;
+}
+
+// The file's first bytes (its header and more), through SQLite's layer
+// for the same reason.
+bool ReadDatabaseHead(const std::string &path, unsigned char *head, int size) {
+  sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+  if (!vfs) return false;
+  std::vector<char> storage((size_t)vfs->szOsFile);
+  sqlite3_file *file = (sqlite3_file *)storage.data();
+  const std::string name = path + std::string(4, '\0');
+  int flags = 0;
+  if (vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
+      SQLITE_OK)
+    return false;
+  bool ok = file->pMethods->xRead(file, head, size, 0) == SQLITE_OK;
+  file->pMethods->xClose(file);
+  return ok;
+}
+
+uint64_t Fnv1a(const unsigned char *p, size_t size) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+  return h;
+}
+
+}  // namespace
+
+bool ReadJournalOwner(const std::string &path, JournalOwner &owner) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  unsigned char head[100];
+  if (!ReadDatabaseHead(path, head, sizeof head)) return false;
+  const uint32_t size = head[16] << 8 | head[17];
+  std::vector<unsigned char> page(size == 1 ? 65536u : size);
+  if (page.size() < 512 || !ReadDatabaseHead(path, page.data(), (int)page.size())) return false;
+  owner.device = (uint64_t)st.st_dev;
+  owner.inode = (uint64_t)st.st_ino;
+  owner.changeCounter = BigEndian32(page.data() + 24);
+  owner.firstPageHash = Fnv1a(page.data(), page.size());
+  return true;
+}
+
+void StampJournalHeader(unsigned char *header, size_t size, const JournalOwner &owner) {
+  if (size < kStampAt + kStampSize) return;
+  unsigned char *p = header + kStampAt;
+  memcpy(p, kStampTag, 8);
+  Put64(p + 8, owner.device);
+  Put64(p + 16, owner.inode);
+  for (int i = 0; i < 4; ++i) p[24 + i] = (unsigned char)(owner.changeCounter >> (8 * i));
+  Put64(p + 28, owner.firstPageHash);
+}
+
+LeftJournal ExamineLeftJournal(const std::string &path) {
+  const std::string journalPath = path + "-journal";
+  FILE *journal = fopen(journalPath.c_str(), "rbe");
+  if (!journal) return LeftJournal::None;
+  std::vector<unsigned char> bytes;
+  unsigned char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, journal)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  fclose(journal);
+  // A header SQLite would not roll back from: nothing to put back.
+  if (bytes.size() < 28 || memcmp(bytes.data(), kJournalMagic, 8) != 0) return LeftJournal::None;
+  if (ReservedLockHeld(path)) return LeftJournal::None;
+  const uint32_t startPages = BigEndian32(&bytes[16]);
+  const uint32_t sector = BigEndian32(&bytes[20]), pageSize = BigEndian32(&bytes[24]);
+  if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+    return LeftJournal::Foreign;
+  if (bytes.size() >= kStampAt + kStampSize && memcmp(&bytes[kStampAt], kStampTag, 8) == 0) {
+    const unsigned char *p = &bytes[kStampAt];
+    JournalOwner now;
+    if (!ReadJournalOwner(path, now)) return LeftJournal::Foreign;
+    const uint32_t counter = (uint32_t)p[24] | (uint32_t)p[25] << 8 | (uint32_t)p[26] << 16 |
+                             (uint32_t)p[27] << 24;
+    const bool sameFile = now.device == Get64(p + 8) && now.inode == Get64(p + 16);
+    if (sameFile && (now.changeCounter == counter || now.changeCounter == counter + 1))
+      return LeftJournal::Ours;
+    const bool asItWas = now.changeCounter == counter && now.firstPageHash == Get64(p + 28);
+    return asItWas ? LeftJournal::Ours : LeftJournal::Foreign;
+  }
+  unsigned char head[100];
+  if (!ReadDatabaseHead(path, head, sizeof head)) return LeftJournal::Foreign;
+  const uint32_t filePageSize = head[16] << 8 | head[17];
+  if ((filePageSize == 1 ? 65536u : filePageSize) != pageSize) return LeftJournal::Foreign;
+  const uint32_t counter = BigEndian32(head + 24), headerPages = BigEndian32(head + 28);
+  // The records of each part of the journal: a page number, the page as it
+  // was, a checksum; each part starts at a sector with a header of its own.
+  const size_t record = 8 + (size_t)pageSize;
+  for (size_t part = 0; part + 28 <= bytes.size();) {
+    if (memcmp(&bytes[part], kJournalMagic, 8) != 0) break;
+    uint32_t records = BigEndian32(&bytes[part + 8]);
+    size_t at = part + sector;
+    if (records == 0 || records == 0xFFFFFFFF)
+      records = at < bytes.size() ? (uint32_t)((bytes.size() - at) / record) : 0;
+    for (uint32_t i = 0; i < records && at + record <= bytes.size(); ++i, at += record) {
+      if (BigEndian32(&bytes[at]) != 1) continue;
+      const uint32_t was = BigEndian32(&bytes[at + 4 + 24]);
+      return counter == was || counter == was + 1 ? LeftJournal::Ours : LeftJournal::Foreign;
+    }
+    part = (at + sector - 1) / sector * sector;
+  }
+  return headerPages == startPages ? LeftJournal::Ours : LeftJournal::Foreign;
+}
+
+std::string SetJournalAside(const std::string &path) {
+  const std::string journalPath = path + "-journal";
+  char stamp[32];
+  const time_t now = time(nullptr);
+  struct tm local;
+  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime_r(&now, &local));
+  for (int n = 1; n < 100; ++n) {
+    const std::string name = path + "-journal-not-its-own-" + stamp +
+                             (n == 1 ? "" : "-" + std::to_string(n));
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0) continue;
+    if (rename(journalPath.c_str(), name.c_str()) == 0) return name;
+    return "";
+  }
+  return "";
+}

@@ -147,6 +147,9 @@ std::string CountRows(OdbcSession &s) {
   char count[32] = "";
   SQLLEN length = 0;
   SQLGetData(s.stmt, 1, SQL_C_CHAR, count, sizeof count, &length);
+  // Done reading, as the program is: an open cursor would hold the file
+  // and keep the owner's commit waiting.
+  SQLCloseCursor(s.stmt);
   return count;
 }
 

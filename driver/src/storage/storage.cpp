@@ -323,13 +323,16 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
                                    "who may change it, so that the change is undone");
   int rc;
   if (d.readOnly) {
-    // Without a writer's journal (or -wal file) nobody is writing the
-    // database, and a reader that may not write must not create files
-    // beside it: it reads the file as it stands, without locks.
-    struct stat wal, journal;
-    bool writerThere = stat((d.path + "-wal").c_str(), &wal) == 0 ||
-                       (left != LeftJournal::Foreign &&
-                        stat((d.path + "-journal").c_str(), &journal) == 0);
+    // A reader that may not write creates nothing beside the file. A file
+    // with a rollback journal is read with the writers' locks, which need
+    // nothing beside it, so that no commit is seen half-made. A file an
+    // earlier version left in WAL mode would need a -shm file beside it:
+    // without a writer's -wal file nobody is writing it, and it is read as
+    // it stands, without locks.
+    struct stat wal;
+    const bool walMode = kind == FileKind::Sqlite && got >= 20 && header[18] == 2;
+    bool writerThere = !walMode || stat((d.path + "-wal").c_str(), &wal) == 0;
+    if (left == LeftJournal::Foreign) writerThere = false;  // its journal must not be applied
     std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
     if (left == LeftJournal::Foreign)
       d.notice = "A journal beside " + Describe(d) +

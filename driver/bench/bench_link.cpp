@@ -68,7 +68,8 @@ void Connect(ProgramLink &link, const std::string &path, const std::string &pass
   SQLRETURN rc =
       SQLDriverConnect(link.dbc, nullptr, (SQLCHAR *)conn.c_str(), (SQLSMALLINT)conn.size(),
                        completed, sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
-  if (!SQL_SUCCEEDED(rc)) Die("cannot connect: " + GetDiagText(SQL_HANDLE_DBC, link.dbc));
+  if (!SQL_SUCCEEDED(rc))
+    Die("cannot connect to " + path + ": " + GetDiagText(SQL_HANDLE_DBC, link.dbc));
   if (SQLAllocHandle(SQL_HANDLE_STMT, link.dbc, &link.stmt) != SQL_SUCCESS ||
       SQLSetStmtOption(link.stmt, SQL_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN) != SQL_SUCCESS ||
       SQLSetStmtOption(link.stmt, SQL_CONCURRENCY, SQL_CONCUR_VALUES) != SQL_SUCCESS)

@@ -12,9 +12,9 @@
 // count every table (through the driver's core, in a process of its own),
 // and connect + SELECT COUNT(*) of every table on one connection, and
 // connect alone. The large file (a snippet library): connect alone beside
-// the smallest fixture's, connect + COUNT(*), bodies by ID, the program's
-// listing and searches, each on a connection of its own as the program
-// does, and the memory of a process that lists it.
+// the smallest fixture's with as many tables, connect + COUNT(*), bodies by
+// ID, the program's listing and searches, each on a connection of its own
+// as the program does, and the memory of a process that lists it.
 //
 // The rounds interleave the sides, each taking each place in turn, so that
 // they share the machine's noise; figures are the minimum and the median
@@ -320,15 +320,16 @@ void BenchLarge(Subject &large, const Subject *smallest, int runs) {
                                                 [&] { return ConnectAlone(own, ""); }};
     if (smallest) works.push_back([&] { return ConnectAlone(smallest->jet, smallest->password); });
     std::vector<Series> s = Measure(runs, kConnectRepeat, works);
-    std::printf("\nconnect alone (ms per connection, %d per sample)\n", kConnectRepeat);
+    std::printf("\nconnect alone (ms per connection, %d per sample)", kConnectRepeat);
+    if (smallest)
+      std::printf("; the smallest fixture with as many tables: %s, %lld KiB",
+                  smallest->name.c_str(), smallest->size / 1024);
+    std::printf("\n");
     PrintSide("Jet (read in place)", s[0]);
     PrintSide("driver's format", s[1]);
     if (smallest) {
-      char name[64];
-      std::snprintf(name, sizeof name, "Jet %lld KiB (%.13s)", smallest->size / 1024,
-                    smallest->name.c_str());
-      PrintSide(name, s[2]);
-      PrintRatio("the small Jet", s[0], s[2], 0);
+      PrintSide("Jet, smallest fixture", s[2]);
+      PrintRatio("the smallest", s[0], s[2], 0);
     }
     PrintRatio("driver format", s[0], s[1], 0);
   }
@@ -437,19 +438,25 @@ int main(int argc, char **argv) {
   };
   std::vector<Subject> subjects;
   for (const std::string &f : fixtures) subjects.push_back(subjectOf(f));
-  const Subject *smallest = nullptr;
-  for (const Subject &s : subjects)
-    if (s.password.empty() && (!smallest || s.size < smallest->size)) smallest = &s;
-
   std::printf("%d rounds of each case; load average %.2f on %ld processors\n", runs, LoadAverage(),
               sysconf(_SC_NPROCESSORS_ONLN));
   if (!subjects.empty() && (only.empty() || only == "fixtures")) BenchFixtures(subjects, runs);
-  if (!largePath.empty() && (only.empty() || only == "large")) {
-    Subject large = subjectOf(largePath);
-    if (large.converted.empty())
-      Die("the driver would not convert " + largePath + ": " + large.refused);
-    BenchLarge(large, smallest, runs);
+  if (largePath.empty() || !(only.empty() || only == "large")) {
+    std::printf("\nload average at the end %.2f\n", LoadAverage());
+    return 0;
   }
+  Subject large = subjectOf(largePath);
+  if (large.converted.empty())
+    Die("the driver would not convert " + largePath + ": " + large.refused);
+  // Connecting is timed beside the smallest fixture with as many tables,
+  // so that only the file's size differs.
+  const Subject *smallest = nullptr;
+  for (const Subject &s : subjects)
+    if (s.password.empty() && s.tables.size() == large.tables.size() &&
+        (!smallest || s.size < smallest->size))
+      smallest = &s;
+  BenchLarge(large, smallest, runs);
+
   std::printf("\nload average at the end %.2f\n", LoadAverage());
   return 0;
 }

@@ -4,7 +4,11 @@
 # benchmark on it: the program's statements through the driver against
 # SQLite alone, a connection per statement, BENCH_RUNS rounds (default 7,
 # at least 5). Extra arguments go to the driver's benchmark (e.g. --only
-# search). Then the program's own benchmark, tests/bench/program_bench.cpp,
+# search). Then the genuine Access files (the test fixtures and the large
+# library of driver/bench/data, unpacked once into build/bench) read in
+# place against the same contents converted to the driver's format,
+# driver/bench/jet_bench.cpp (JET_BENCH_ARGS go to it, e.g. "--only large").
+# Then the program's own benchmark, tests/bench/program_bench.cpp,
 # built in the win64 tree and run under Wine over three copies of that
 # database (kept beside it): its main window listing and searching, beside
 # the driver's statements alone, as many rounds.
@@ -15,7 +19,8 @@ count=${BENCH_SNIPPETS:-100000}
 db=build/bench/snippets-$count.mdb
 
 [ -f "$build/Makefile" ] || cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j 2 --target tallixodbc make-sample-db make-template-db driver_bench
+cmake --build "$build" -j 2 --target tallixodbc make-sample-db make-template-db driver_bench \
+  jet_bench
 
 export ODBCSYSINI=${ODBCSYSINI:-$PWD/build/odbc}
 if [ ! -f "$db" ]; then
@@ -23,6 +28,17 @@ if [ ! -f "$db" ]; then
   "$build/bin/make-sample-db" "$db" "$count"
 fi
 "$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "$db"
+
+jet=build/bench/snippets-50k-jet.mdb
+if [ ! "$jet" -nt driver/bench/data/snippets-50k.mdb.xz ]; then
+  xz -dc driver/bench/data/snippets-50k.mdb.xz >"$jet.part" && mv "$jet.part" "$jet"
+fi
+mkdir -p build/bench/jet
+echo
+# shellcheck disable=SC2086 # JET_BENCH_ARGS are words
+"$build/bin/jet_bench" --runs "${BENCH_RUNS:-7}" ${JET_BENCH_ARGS:-} --scratch build/bench/jet \
+  --password jet4-protected.mdb=password --large "$jet" \
+  driver/tests/fixtures/*.mdb driver/tests/fixtures/jet/*.mdb
 
 win64=build/win64
 [ -f "$win64/Makefile" ] || cmake -S . -B "$win64" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \

@@ -114,6 +114,70 @@ TEST(JetSeek, FindsWhatAReadOfTheWholeTableFinds) {
   EXPECT_GT(seeks, 1000) << "too few seeks tried for the test to mean much";
 }
 
+// The rows of a query in the order it gives them, each as its fields' text.
+std::vector<std::string> OrderedRows(sqlite3 *db, const std::string &sql) {
+  std::vector<std::string> rows = {};
+  sqlite3_stmt *st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      const unsigned char *text = sqlite3_column_text(st, i);
+      row += std::string(text ? (const char *)text : "\\N") + "\t";
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
+bool SortsWholeRows(sqlite3 *db, const std::string &sql) {
+  sqlite3_stmt *st = nullptr;
+  sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr);
+  bool sorts = false;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    if (std::string((const char *)sqlite3_column_text(st, 3)).find("TEMP B-TREE") !=
+        std::string::npos)
+      sorts = true;
+  sqlite3_finalize(st);
+  return sorts;
+}
+
+// ORDER BY a whole-number field gives the rows in that field's order without
+// SQLite sorting whole rows (through an index, or by the field alone), and
+// gives them all: the same keys in the same order, and the same rows, as
+// SQLite's own sort of them.
+TEST(JetOrder, ByAWholeNumberFieldIsTheOrderSQLiteWouldGive) {
+  int orders = 0;
+  for (const char *fixture : kIndexedFixtures) {
+    SCOPED_TRACE(fixture);
+    OpenFixture f(fixture);
+    const JetFile &file = *f.d.jet;
+    for (const JetCatalogEntry &entry : ReadJetCatalog(file)) {
+      const JetTable table = ReadJetTable(file, entry.definitionPage, entry.name);
+      for (const JetColumn &column : table.columns) {
+        if (!WholeNumber(column.type)) continue;
+        SCOPED_TRACE(table.name + "." + column.name);
+        for (const char *direction : {"", " DESC"}) {
+          const std::string from = " FROM " + QuoteName(table.name) + " ORDER BY ";
+          const std::string ours = from + QuoteName(column.name) + direction;
+          const std::string sqlites = from + QuoteName(column.name) + " + 0" + direction;
+          EXPECT_FALSE(SortsWholeRows(f.d.db, "SELECT *" + ours));
+          EXPECT_EQ(OrderedRows(f.d.db, "SELECT " + QuoteName(column.name) + ours),
+                    OrderedRows(f.d.db, "SELECT " + QuoteName(column.name) + sqlites));
+          std::vector<std::string> a = OrderedRows(f.d.db, "SELECT *" + ours),
+                                   b = OrderedRows(f.d.db, "SELECT *" + sqlites);
+          std::sort(a.begin(), a.end());
+          std::sort(b.begin(), b.end());
+          EXPECT_EQ(a, b);
+          ++orders;
+        }
+      }
+    }
+  }
+  EXPECT_GT(orders, 50);
+}
+
 // WHERE on the index's field reads the index from its root down to the
 // leaf that holds the key, and the row's page: a few pages, whatever the
 // table's size.

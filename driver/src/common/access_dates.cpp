@@ -128,10 +128,23 @@ bool DateFromSerial(double serial, std::string &canonical) {
   int y, m, d;
   CivilFromDays(days + DaysFromCivil(1899, 12, 30), y, m, d);
   if (y < 100 || y > 9999) return false;
-  char buffer[32];
-  snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, (int)(seconds / 3600),
-           (int)(seconds / 60 % 60), (int)(seconds % 60));
-  canonical = buffer;
+  // By hand: this runs for every date of every row a statement reads.
+  char text[19];
+  auto put = [&text](int at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = (char)('0' + value % 10);
+  };
+  put(0, y, 4);
+  text[4] = '-';
+  put(5, m, 2);
+  text[7] = '-';
+  put(8, d, 2);
+  text[10] = ' ';
+  put(11, (int)(seconds / 3600), 2);
+  text[13] = ':';
+  put(14, (int)(seconds / 60 % 60), 2);
+  text[16] = ':';
+  put(17, (int)(seconds % 60), 2);
+  canonical.assign(text, sizeof text);
   return true;
 }
 

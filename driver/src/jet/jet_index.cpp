@@ -130,3 +130,35 @@ bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::str
   }
   return true;
 }
+
+bool JetWalkIndex(const JetFile &file, const JetRealIndex &index, std::vector<uint32_t> &rows) {
+  rows.clear();
+  const IndexLayout &l = file.header.version == 3 ? kJet3Index : kJet4Index;
+  uint32_t page = index.rootPage;
+  // Down the first entries to the first leaf.
+  for (uint32_t depth = 0;; ++depth) {
+    if (depth > 64) ThrowJetDamaged(file, page, "the index's tree is deeper than any");
+    const JetBytes bytes = JetPageBytes(file, page);
+    const unsigned type = bytes.U8(0);
+    if (type == kLeafPage) break;
+    if (type != kNodePage) {
+      if (depth == 0) return false;
+      ThrowJetDamaged(file, page, "an index entry leads to a page that is no index page");
+    }
+    const std::vector<std::string> entries = PageEntries(bytes, l);
+    if (entries.empty()) ThrowJetDamaged(file, page, "an index page without entries");
+    if (entries[0].size() < 8) ThrowJetDamaged(file, page, "an index entry is too short");
+    page = BigEndian(entries[0], entries[0].size() - 4, 4);
+  }
+  for (uint32_t leaves = 0; page != 0; ++leaves) {
+    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
+    const JetBytes bytes = JetPageBytes(file, page);
+    if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
+    for (const std::string &e : PageEntries(bytes, l)) {
+      if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
+      rows.push_back(BigEndian(e, e.size() - 4, 3) << 8 | (unsigned char)e.back());
+    }
+    page = bytes.U32(l.nextPage);
+  }
+  return true;
+}

@@ -25,4 +25,10 @@ bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t va
 bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,
                   std::vector<uint32_t> &rows);
 
+// Collects into rows every row index lists, in the index's order (each as
+// page << 8 | row). Returns false, leaving rows empty, when the index is not
+// one this reader can walk. Throws DriverError HY000 naming the page when
+// an index page is damaged.
+bool JetWalkIndex(const JetFile &file, const JetRealIndex &index, std::vector<uint32_t> &rows);
+
 #endif

@@ -59,20 +59,25 @@ int64_t SignedLittle(const unsigned char *p, size_t size) {
 
 // A long value (memo or OLE): inline after its 12-byte head, in one row
 // of a long-value page, or in a chain of such rows each starting with the
-// pointer to the next.
-std::string ReadLongValue(const JetFile &file, const JetBytes &field) {
+// pointer to the next. Where it lies in one piece it is read in place;
+// a chain is gathered into storage.
+struct LongValue {
+  const unsigned char *data;
+  size_t size;
+};
+
+LongValue ReadLongValue(const JetFile &file, const JetBytes &field, std::string &storage) {
   field.Need(0, 12, "a long value's head");
   const uint32_t head = field.U32(0);
   const size_t length = head & 0x3FFFFFFF;
   const unsigned kind = head >> 30;
   if (kind & 2) {
     field.Need(12, length, "a long value");
-    return std::string((const char *)field.data + 12, length);
+    return {field.data + 12, length};
   }
-  std::string value;
-  value.reserve(length < (1u << 20) ? length : (1u << 20));
+  storage.clear();
   uint32_t pointer = field.U32(4);
-  for (uint32_t hops = 0; value.size() < length; ++hops) {
+  for (uint32_t hops = 0; storage.size() < length; ++hops) {
     if (pointer == 0 || hops > file.pageCount)
       ThrowJetDamaged(file, field.page, "a long value's chain ends before its length");
     const JetBytes page = JetPageBytes(file, pointer >> 8);
@@ -83,16 +88,17 @@ std::string ReadLongValue(const JetFile &file, const JetBytes &field) {
     size_t from = slot.start, size = slot.end - slot.start;
     if (kind == 1) {
       if (size < length) ThrowJetDamaged(file, page.page, "a long value is shorter than it says");
-      return std::string((const char *)page.data + from, length);
+      return {page.data + from, length};
     }
     if (size < 4) ThrowJetDamaged(file, page.page, "a long value's part has no pointer");
+    if (hops == 0) storage.reserve(length < (1u << 20) ? length : (1u << 20));
     pointer = page.U32(from);
     from += 4;
     size -= 4;
-    const size_t take = size < length - value.size() ? size : length - value.size();
-    value.append((const char *)page.data + from, take);
+    const size_t take = size < length - storage.size() ? size : length - storage.size();
+    storage.append((const char *)page.data + from, take);
   }
-  return value;
+  return {(const unsigned char *)storage.data(), storage.size()};
 }
 
 // The 16 bytes of a GUID as Access shows it: {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.
@@ -257,16 +263,22 @@ JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c
       v.bytes = JetTextToCp1252(file.header.version, p, size, lossy);
       break;
     case kJetMemo: {
-      const std::string raw = ReadLongValue(file, field);
+      std::string storage;
+      const LongValue raw = ReadLongValue(file, field, storage);
       v.kind = JetValue::Text;
-      v.bytes = JetTextToCp1252(file.header.version, (const unsigned char *)raw.data(), raw.size(),
-                                lossy);
+      v.bytes = JetTextToCp1252(file.header.version, raw.data, raw.size, lossy);
       break;
     }
-    case kJetOle:
+    case kJetOle: {
+      std::string storage;
+      const LongValue raw = ReadLongValue(file, field, storage);
       v.kind = JetValue::Blob;
-      v.bytes = ReadLongValue(file, field);
+      if (raw.data == (const unsigned char *)storage.data())
+        v.bytes = std::move(storage);
+      else
+        v.bytes.assign((const char *)raw.data, raw.size);
       break;
+    }
     default:  // binary, and kinds this reader does not know: the bytes as stored
       v.kind = JetValue::Blob;
       v.bytes.assign((const char *)p, size);

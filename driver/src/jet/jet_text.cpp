@@ -1,39 +1,50 @@
 #include "jet/jet_text.h"
 
+#include <cstring>
+
 #include "common/codepage.h"
 
 namespace {
 
-void AppendCharacter(std::string &out, unsigned codePoint, bool *lossy) {
-  char byte;
-  if (!CodePointToCp1252(codePoint, byte) && lossy) *lossy = true;
-  out += byte;
+// One character into out: those Windows-1252 keeps where Latin-1 has them
+// directly, the rest through the code page's table.
+inline char *PutCharacter(char *out, unsigned codePoint, bool *lossy) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+    *out = (char)codePoint;
+    return out + 1;
+  }
+  if (!CodePointToCp1252(codePoint, *out) && lossy) *lossy = true;
+  return out + 1;
 }
 
 }  // namespace
 
 std::string JetTextToCp1252(int version, const unsigned char *bytes, size_t size, bool *lossy) {
   if (version == 3) return std::string((const char *)bytes, size);
-  std::string out;
-  out.reserve(size);
+  std::string out(size, '\0');  // at most one character a byte
+  char *o = &out[0];
   if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
     bool oneByte = true;
     for (size_t i = 2; i < size;) {
-      if (bytes[i] == 0) {
+      if (oneByte) {
+        // A run of one-byte characters, up to the zero that ends it.
+        const void *zero = memchr(bytes + i, 0, size - i);
+        const size_t end = zero ? (size_t)((const unsigned char *)zero - bytes) : size;
+        for (; i < end; ++i) o = PutCharacter(o, bytes[i], lossy);
+      } else {
+        for (; i + 1 < size && bytes[i] != 0; i += 2)
+          o = PutCharacter(o, (unsigned)bytes[i] | (unsigned)bytes[i + 1] << 8, lossy);
+        if (i + 1 >= size && i < size && bytes[i] != 0) break;  // half a character at the end
+      }
+      if (i < size && bytes[i] == 0) {
         oneByte = !oneByte;
         ++i;
-      } else if (oneByte) {
-        AppendCharacter(out, bytes[i], lossy);
-        ++i;
-      } else {
-        if (i + 1 >= size) break;  // half a character at the end: nothing to read
-        AppendCharacter(out, (unsigned)bytes[i] | (unsigned)bytes[i + 1] << 8, lossy);
-        i += 2;
       }
     }
-    return out;
+  } else {
+    for (size_t i = 0; i + 1 < size; i += 2)
+      o = PutCharacter(o, (unsigned)bytes[i] | (unsigned)bytes[i + 1] << 8, lossy);
   }
-  for (size_t i = 0; i + 1 < size; i += 2)
-    AppendCharacter(out, (unsigned)bytes[i] | (unsigned)bytes[i + 1] << 8, lossy);
+  out.resize((size_t)(o - &out[0]));
   return out;
 }

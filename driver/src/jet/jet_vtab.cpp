@@ -1,5 +1,6 @@
 #include "jet/jet_vtab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -27,7 +28,7 @@ struct JetVtab {
 
 struct JetCursor {
   sqlite3_vtab_cursor base;
-  bool seeking = false;        // walking the rows an index seek found
+  bool seeking = false;        // walking a list of rows (a seek's, or in a field's order)
   std::vector<uint32_t> hits;  // page << 8 | row
   size_t nextHit = 0;
   JetScan scan;
@@ -35,7 +36,16 @@ struct JetCursor {
   JetBytes page;  // the page holding row's slot (a seek's)
   sqlite3_int64 rowid = 0;
   bool eof = true;
+  // The current row's fields as read (SQLite asks for a field once for
+  // every place a statement names it: a search names the code once a word).
+  std::vector<JetValue> values;
+  std::vector<bool> read;
 };
+
+// idxNum: the real index a seek goes through, plus one, in the low bits;
+// the rows in a field's order with kOrdered (descending with kDescending),
+// the field's number above kFieldShift.
+constexpr int kIndexMask = 0xFFFF, kOrdered = 1 << 16, kDescending = 1 << 17, kFieldShift = 18;
 
 const JetFile &FileOf(const JetVtab *v) { return *v->source->file; }
 
@@ -114,6 +124,17 @@ int BestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
     info->idxNum = 0;
     info->estimatedCost = 1000.0 + 10.0 * rows;
     info->estimatedRows = (sqlite3_int64)rows;
+    // ORDER BY one whole-number field: the rows come in its order (through
+    // an index that lists them all, or sorted by the field alone), so that
+    // SQLite does not sort whole rows.
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn >= 0) {
+      const JetColumn &column = t.columns[(size_t)info->aOrderBy[0].iColumn];
+      if (WholeNumberType(column.type)) {
+        info->idxNum = kOrdered | (info->aOrderBy[0].desc ? kDescending : 0) |
+                       info->aOrderBy[0].iColumn << kFieldShift;
+        info->orderByConsumed = 1;
+      }
+    }
     return SQLITE_OK;
   }
   const JetRealIndex &index = t.realIndexes[(size_t)chosenIndex];
@@ -143,6 +164,8 @@ int Close(sqlite3_vtab_cursor *cursor) {
 // deleted).
 void Advance(JetCursor *c, const JetVtab *v) {
   const JetFile &file = FileOf(v);
+  c->read.assign(v->table->columns.size(), false);
+  c->values.resize(v->table->columns.size());
   if (!c->seeking) {
     c->eof = !JetNextRow(c->scan, c->row);
     if (!c->eof) c->rowid = (sqlite3_int64)c->scan.page.page << 8 | (c->scan.nextRow - 1);
@@ -188,6 +211,45 @@ bool SeekValue(sqlite3_value *value, int64_t &number, bool &none) {
   }
 }
 
+// The table's rows in the order of one whole-number field, as c->hits.
+// An index on the field alone that lists every row (one that leaves out
+// NULLs does not, nor one whose count disagrees with the table's) gives
+// the order as it stands; otherwise the rows are read for the field and
+// sorted by it. NULL comes first, as SQLite orders it.
+void OrderRows(JetCursor *c, const JetVtab *v, size_t at, bool descending) {
+  const JetFile &file = FileOf(v);
+  const JetTable &t = *v->table;
+  const JetColumn &column = t.columns[at];
+  for (const JetRealIndex &index : t.realIndexes) {
+    if (index.keys.size() != 1 || index.keys[0].columnNumber != column.number ||
+        (index.flags & 0x02))
+      continue;
+    if (!JetWalkIndex(file, index, c->hits) || c->hits.size() != t.rowCount) continue;
+    if (index.keys[0].ascending == descending) std::reverse(c->hits.begin(), c->hits.end());
+    return;
+  }
+  struct Keyed {
+    bool null;
+    int64_t key;
+    uint32_t row;
+  };
+  std::vector<Keyed> keyed;
+  JetScan scan;
+  JetStartScan(scan, file, t);
+  JetRow row;
+  while (JetNextRow(scan, row)) {
+    const JetValue value = JetReadField(file, row, column, nullptr);
+    keyed.push_back({value.kind == JetValue::Null, value.integer,
+                     scan.page.page << 8 | (scan.nextRow - 1)});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    return a.null != b.null ? a.null : !a.null && a.key < b.key;
+  });
+  if (descending) std::reverse(keyed.begin(), keyed.end());
+  c->hits.clear();
+  for (const Keyed &k : keyed) c->hits.push_back(k.row);
+}
+
 int Filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqlite3_value **argv) {
   JetCursor *c = (JetCursor *)cursor;
   const JetVtab *v = (const JetVtab *)cursor->pVtab;
@@ -200,8 +262,11 @@ int Filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqli
     c->seeking = false;
     c->hits.clear();
     c->nextHit = 0;
-    if (idxNum > 0 && argc == 1) {
-      const JetRealIndex &index = v->table->realIndexes[(size_t)idxNum - 1];
+    if (idxNum & kOrdered) {
+      OrderRows(c, v, (size_t)(idxNum >> kFieldShift), (idxNum & kDescending) != 0);
+      c->seeking = true;
+    } else if ((idxNum & kIndexMask) > 0 && argc == 1) {
+      const JetRealIndex &index = v->table->realIndexes[(size_t)(idxNum & kIndexMask) - 1];
       const JetColumn *column = nullptr;
       for (const JetColumn &col : v->table->columns)
         if (col.number == index.keys[0].columnNumber) column = &col;
@@ -240,7 +305,11 @@ int Column(sqlite3_vtab_cursor *cursor, sqlite3_context *context, int i) {
   JetCursor *c = (JetCursor *)cursor;
   const JetVtab *v = (const JetVtab *)cursor->pVtab;
   try {
-    const JetValue value = JetReadField(FileOf(v), c->row, v->table->columns[(size_t)i], nullptr);
+    if (!c->read[(size_t)i]) {
+      c->values[(size_t)i] = JetReadField(FileOf(v), c->row, v->table->columns[(size_t)i], nullptr);
+      c->read[(size_t)i] = true;
+    }
+    const JetValue &value = c->values[(size_t)i];
     switch (value.kind) {
       case JetValue::Null:
         sqlite3_result_null(context);

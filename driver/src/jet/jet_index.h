@@ -25,4 +25,17 @@ bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t va
 bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,
                   std::vector<uint32_t> &rows);
 
+// An entry of an index's leaves: its key bytes and the row it names.
+struct JetIndexEntry {
+  std::string key;
+  uint32_t row = 0;  // page << 8 | row
+};
+
+// Every entry of the index's leaves in index order, from its first leaf
+// along the chain of leaves. Returns false, leaving entries empty, when the
+// index's root is no index page. Throws DriverError HY000 naming the page
+// when an index page is damaged.
+bool JetReadIndexEntries(const JetFile &file, const JetRealIndex &index,
+                         std::vector<JetIndexEntry> &entries);
+
 #endif

@@ -3,12 +3,14 @@
 // descending, Access 97 and Access 2000.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/codepage.h"
 #include "jet/jet_catalog.h"
 #include "jet/jet_file.h"
 #include "jet/jet_index.h"
@@ -67,7 +69,7 @@ std::string Hex(const std::string &bytes) {
 }
 
 struct Coverage {
-  int entries = 0, refused = 0, descending = 0;
+  int entries = 0, refused = 0, descending = 0, seeks = 0;
   std::set<unsigned char> characters;
 };
 
@@ -100,6 +102,23 @@ bool ExpectedKey(const JetFile &file, const JetTable &table, const JetRealIndex 
     key += part;
   }
   return true;
+}
+
+// A seek with the text of the index's first field finds the entry's row.
+void SeekEntry(const JetFile &file, const JetTable &table, const JetRealIndex &index,
+               const JetRow &row, uint32_t rowPointer, Coverage &coverage) {
+  for (const JetColumn &c : table.columns) {
+    if (c.number != index.keys[0].columnNumber || !TextType(c.type)) continue;
+    const JetValue v = JetReadField(file, row, c, nullptr);
+    std::string key;
+    if (v.kind != JetValue::Text ||
+        !JetEncodeTextSeekKey(file, c, index.keys[0].ascending, v.bytes, key))
+      return;
+    std::vector<uint32_t> rows;
+    ASSERT_TRUE(JetSeekIndex(file, index, key, rows));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), rowPointer), rows.end()) << v.bytes;
+    ++coverage.seeks;
+  }
 }
 
 // Whether the index's fields are all text or whole numbers, one at least text.
@@ -143,6 +162,7 @@ TEST(JetSortOrder, KeysAreThoseAccessWrote) {
             continue;
           }
           EXPECT_EQ(Hex(key), Hex(e.key));
+          SeekEntry(*file, table, index, row, e.row, cover);
           // The keys sort as the index does (a shorter key first).
           EXPECT_LE(previous.compare(key), 0) << Hex(previous) << "then " << Hex(key);
           previous = key;
@@ -156,14 +176,17 @@ TEST(JetSortOrder, KeysAreThoseAccessWrote) {
     std::string characters;
     for (unsigned char ch : c.characters) characters += ch;
     std::cout << "Jet " << version << ": " << c.entries << " entries as Access wrote them ("
-              << c.descending << " descending texts), " << c.refused << " refused; "
-              << c.characters.size() << " characters: " << Hex(characters) << "\n";
+              << c.descending << " descending texts), " << c.refused << " refused, " << c.seeks
+              << " found by a seek; " << c.characters.size() << " characters: " << Hex(characters)
+              << "\n";
   }
   // The walk reads the indexes at all: most of Access 97's characters, Access
   // 2000's letters, digits, space and underscore.
   EXPECT_GT(coverage[3].entries, 2000);
   EXPECT_GT(coverage[3].characters.size(), 250u);
   EXPECT_GT(coverage[4].entries, 100);
+  EXPECT_GT(coverage[3].seeks, 2000);
+  EXPECT_GT(coverage[4].seeks, 50);
 }
 
 // The encoder's limits, where Access's pages cannot show them: what it
@@ -205,6 +228,21 @@ TEST(JetSortOrder, RefusesWhatItCannotWriteExactly) {
     for (char &ch : down) ch = (char)~ch;
     EXPECT_EQ(Hex(plain), Hex(down));
   }
+}
+
+// A seek through a text index finds what the driver's comparison without
+// case finds: a character and its lower-case form have one key (or none).
+TEST(JetSortOrder, LetterCaseDoesNotCount) {
+  for (int version : {3, 4})
+    for (unsigned b = 1; b < 256; ++b) {
+      const std::string text = "x" + std::string(1, (char)b) + "y";
+      std::string folded = text, key, foldedKey;
+      folded[1] = (char)kFoldCp1252[b];
+      const bool encoded = JetEncodeTextKeyCp1252(version, text, true, key);
+      EXPECT_EQ(JetEncodeTextKeyCp1252(version, folded, true, foldedKey), encoded)
+          << version << " " << b;
+      EXPECT_EQ(Hex(key), Hex(foldedKey)) << version << " " << b;
+    }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ void DumpTable(const JetFile &file, const JetTable &table) {
     printf("== %s index %zu (flags %02X):", table.name.c_str(), i, index.flags);
     for (const JetRealIndex::Key &k : index.keys)
       for (const JetColumn &c : table.columns)
-        if (c.number == k.columnNumber) printf(" %s%s", c.name.c_str(), k.ascending ? "" : " DESC");
+        if (c.number == k.columnNumber)
+          printf(" %s%s (sort order %X)", c.name.c_str(), k.ascending ? "" : " DESC", c.sortOrder);
     printf("\n");
     for (const JetIndexEntry &e : entries) {
       const JetBytes page = JetPageBytes(file, e.row >> 8);

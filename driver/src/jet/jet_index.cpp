@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "jet/jet_sort_order.h"
+
 namespace {
 
 constexpr unsigned kNodePage = 0x03, kLeafPage = 0x04;
@@ -141,6 +143,17 @@ bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t va
   if (!ascending)
     for (char &c : key) c = (char)~c;
   return true;
+}
+
+bool JetEncodeTextSeekKey(const JetFile &file, const JetColumn &column, bool ascending,
+                          const std::string &text, std::string &key) {
+  key.clear();
+  constexpr uint32_t kGeneral = 0x409;
+  const int version = file.header.version;
+  if ((column.type != kJetText && column.type != kJetMemo) || column.sortOrder != kGeneral)
+    return false;
+  if (version != 3 && text.find('?') != std::string::npos) return false;
+  return JetEncodeTextKeyCp1252(version, text, ascending, key);
 }
 
 bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,

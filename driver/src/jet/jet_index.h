@@ -17,6 +17,16 @@
 bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t value,
                              std::string &key);
 
+// The key bytes that lead a seek to the rows whose text or memo field
+// column reads as text (Windows-1252, letter case not counting), as an index
+// of file stores them (see JetEncodeTextKey). False when no key can: the
+// field's sort order is not the General one this driver knows (Access 97's,
+// or Access 2000-2007's in Jet 4), the encoder refuses the text, or, in
+// Jet 4, the text holds '?', which also stands for each character of a row
+// that Windows-1252 lacks.
+bool JetEncodeTextSeekKey(const JetFile &file, const JetColumn &column, bool ascending,
+                          const std::string &text, std::string &key);
+
 // Collects into rows the rows whose index entries in index start with key
 // (each as page << 8 | row, in index order). Returns false, leaving rows
 // empty, when the index is not one this reader can walk (its root is not an

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/codepage.h"
 #include "jet/jet_catalog.h"
 #include "jet/jet_file.h"
 #include "jet/jet_rows.h"
@@ -24,12 +25,26 @@ const char *const kIndexedFixtures[] = {
     "jet/delTestV2000.mdb",       "jet/overflowTestV2000.mdb",  "jet4-protected.mdb",
     "jet4-sample.mdb",            "jet3-sample.mdb"};
 
-// The rows a query gives, each as its fields' text joined by tabs, sorted.
-std::vector<std::string> Rows(sqlite3 *db, const std::string &sql, int64_t value) {
+// The genuine fixtures that hold indexes over text fields.
+const char *const kTextIndexedFixtures[] = {"jet/testIndexCodesV1997.mdb",
+                                            "jet/testIndexPropertiesV2000.mdb",
+                                            "jet/fixedTextTestV2000.mdb",
+                                            "jet/test2V2000.mdb",
+                                            "jet4-sample.mdb",
+                                            "jet3-sample.mdb"};
+
+// The rows a query gives with its parameter bound to value (a whole number,
+// or text when text is not null), each as its fields' text joined by tabs,
+// sorted.
+std::vector<std::string> Rows(sqlite3 *db, const std::string &sql, int64_t value,
+                              const std::string *text = nullptr) {
   sqlite3_stmt *st = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK)
       << sql << ": " << sqlite3_errmsg(db);
-  sqlite3_bind_int64(st, 1, value);
+  if (text)
+    sqlite3_bind_text(st, 1, text->data(), (int)text->size(), SQLITE_TRANSIENT);
+  else
+    sqlite3_bind_int64(st, 1, value);
   std::vector<std::string> rows;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -73,10 +88,13 @@ struct OpenFixture {
 };
 
 bool WholeNumber(unsigned type) { return type == kJetByte || type == kJetInt || type == kJetLong; }
+bool Text(unsigned type) { return type == kJetText || type == kJetMemo; }
 
-TEST(JetSeek, FindsWhatAReadOfTheWholeTableFinds) {
-  int seeks = 0;
-  for (const char *fixture : kIndexedFixtures) {
+// Calls visit(db, table, column) for the first field of each index of each
+// user table of the fixtures whose type keep accepts.
+template <size_t N, typename Visit>
+void ForEachIndexedField(const char *const (&fixtures)[N], bool (*keep)(unsigned), Visit visit) {
+  for (const char *fixture : fixtures) {
     SCOPED_TRACE(fixture);
     OpenFixture f(fixture);
     ASSERT_TRUE(f.d.jet);
@@ -87,30 +105,81 @@ TEST(JetSeek, FindsWhatAReadOfTheWholeTableFinds) {
         const JetColumn *column = nullptr;
         for (const JetColumn &c : table.columns)
           if (!index.keys.empty() && c.number == index.keys[0].columnNumber) column = &c;
-        if (!column || !WholeNumber(column->type)) continue;
+        if (!column || !keep(column->type)) continue;
         SCOPED_TRACE(table.name + "." + column->name);
+        visit(f.d.db, table, *column);
+      }
+    }
+  }
+}
+
+TEST(JetSeek, FindsWhatAReadOfTheWholeTableFinds) {
+  int seeks = 0;
+  ForEachIndexedField(
+      kIndexedFixtures, WholeNumber,
+      [&](sqlite3 *db, const JetTable &table, const JetColumn &column) {
         const std::string from = " FROM " + QuoteName(table.name) + " WHERE ";
-        const std::string seek = "SELECT *" + from + QuoteName(column->name) + " = ?";
-        const std::string scan = "SELECT *" + from + QuoteName(column->name) + " + 0 = ?";
-        ASSERT_TRUE(PlannedAsSeek(f.d.db, seek));
-        ASSERT_FALSE(PlannedAsSeek(f.d.db, scan));
+        const std::string seek = "SELECT *" + from + QuoteName(column.name) + " = ?";
+        const std::string scan = "SELECT *" + from + QuoteName(column.name) + " + 0 = ?";
+        ASSERT_TRUE(PlannedAsSeek(db, seek));
+        ASSERT_FALSE(PlannedAsSeek(db, scan));
         // Every value the field holds, and values around them that it
         // does not: below, above, zero, the type's ends.
         std::set<int64_t> values = {0, -1, 1, 255, 256, -32768, 32767, INT32_MIN, INT32_MAX};
-        for (const std::string &row : Rows(f.d.db, "SELECT " + QuoteName(column->name) + " FROM " +
-                                                       QuoteName(table.name),
-                                           0)) {
+        for (const std::string &row :
+             Rows(db, "SELECT " + QuoteName(column.name) + " FROM " + QuoteName(table.name), 0)) {
           if (row.rfind("\\N", 0) == 0) continue;
           const int64_t v = std::stoll(row);
           values.insert({v - 1, v, v + 1});
         }
         for (int64_t v : values) {
-          EXPECT_EQ(Rows(f.d.db, seek, v), Rows(f.d.db, scan, v)) << v;
+          EXPECT_EQ(Rows(db, seek, v), Rows(db, scan, v)) << v;
           ++seeks;
         }
-      }
-    }
+      });
+  EXPECT_GT(seeks, 1000) << "too few seeks tried for the test to mean much";
+}
+
+// The texts a seek is tried with: each the field holds, in other letter
+// case, with a trailing space, longer and shorter, and some no row holds.
+std::set<std::string> TextsAround(const std::vector<std::string> &held) {
+  unsigned char upper[256];
+  for (unsigned b = 0; b < 256; ++b) upper[b] = (unsigned char)b;
+  for (unsigned b = 0; b < 256; ++b)
+    if (kFoldCp1252[b] != b) upper[kFoldCp1252[b]] = (unsigned char)b;
+  std::set<std::string> texts = {"", " ", "?", "zzz", "-", "\xE9"};
+  for (const std::string &h : held) {
+    std::string lower = h, capital = h;
+    for (char &c : lower) c = (char)kFoldCp1252[(unsigned char)c];
+    for (char &c : capital) c = (char)upper[(unsigned char)c];
+    texts.insert({h, lower, capital, h + " ", h + "x", h.substr(0, h.size() / 2)});
   }
+  return texts;
+}
+
+// An equality on the first field of an index over text seeks through the
+// index wherever the key can be written (else it reads the table) and finds
+// the rows a read of the whole table finds, letter case not counting.
+TEST(JetSeek, FindsTheTextsAReadOfTheWholeTableFinds) {
+  int seeks = 0;
+  ForEachIndexedField(
+      kTextIndexedFixtures, Text, [&](sqlite3 *db, const JetTable &table, const JetColumn &column) {
+        const std::string from = " FROM " + QuoteName(table.name) + " WHERE ";
+        const std::string seek =
+            "SELECT *" + from + QuoteName(column.name) + " = ? COLLATE TXNOCASE";
+        const std::string scan =
+            "SELECT *" + from + QuoteName(column.name) + " || '' = ? COLLATE TXNOCASE";
+        ASSERT_TRUE(PlannedAsSeek(db, seek));
+        ASSERT_FALSE(PlannedAsSeek(db, scan));
+        std::vector<std::string> held;
+        for (std::string row :
+             Rows(db, "SELECT " + QuoteName(column.name) + " FROM " + QuoteName(table.name), 0))
+          held.push_back(row.substr(0, row.size() - 1));
+        for (const std::string &text : TextsAround(held)) {
+          EXPECT_EQ(Rows(db, seek, 0, &text), Rows(db, scan, 0, &text)) << text;
+          ++seeks;
+        }
+      });
   EXPECT_GT(seeks, 1000) << "too few seeks tried for the test to mean much";
 }
 

@@ -36,7 +36,7 @@ std::string Text(int version, const std::string &b, size_t at, size_t length) {
 
 }  // namespace
 
-std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file) {
+std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file, bool systemTables) {
   const JetTable objects = ReadJetTable(file, kCatalogPage, "MSysObjects");
   const JetColumn *id = FindColumn(objects, "Id"), *name = FindColumn(objects, "Name"),
                   *type = FindColumn(objects, "Type"), *flags = FindColumn(objects, "Flags"),
@@ -51,7 +51,8 @@ std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file) {
     const JetValue kind = JetReadField(file, row, *type, nullptr);
     const JetValue mark = JetReadField(file, row, *flags, nullptr);
     if (kind.kind != JetValue::Integer || kind.integer != kTableObject) continue;
-    if (mark.kind == JetValue::Integer && ((uint32_t)mark.integer & kSystemObject)) continue;
+    if (!systemTables && mark.kind == JetValue::Integer && ((uint32_t)mark.integer & kSystemObject))
+      continue;
     JetCatalogEntry entry;
     entry.name = JetReadField(file, row, *name, nullptr).bytes;
     const JetValue page = JetReadField(file, row, *id, nullptr);

@@ -16,9 +16,10 @@ struct JetCatalogEntry {
 };
 
 // The user tables of the file (MSysObjects rows of type 1 not marked as
-// system objects), in the order the catalogue lists them. Throws
+// system objects), in the order the catalogue lists them; with
+// systemTables, Access's own tables too (MSysObjects and the rest). Throws
 // DriverError HY000 naming the page where the catalogue is damaged.
-std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file);
+std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file, bool systemTables = false);
 
 // What Access keeps about a field beyond its definition.
 struct JetFieldProperties {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "jet/jet_sort_order.h"
+
 namespace {
 
 constexpr unsigned kNodePage = 0x03, kLeafPage = 0x04;
@@ -54,6 +56,64 @@ int CompareKey(const std::string &entry, size_t keyLength, const std::string &ke
   return keyLength < key.size() ? -1 : 0;
 }
 
+const IndexLayout &LayoutOf(const JetFile &file) {
+  return file.header.version == 3 ? kJet3Index : kJet4Index;
+}
+
+// The row a leaf entry names: page << 8 | row.
+uint32_t RowOf(const std::string &entry) {
+  return BigEndian(entry, entry.size() - 4, 3) << 8 | (unsigned char)entry.back();
+}
+
+// Down the tree from the index's root to the leaf where the first entry
+// starting with key is (each node entry ends with its child page and holds
+// the last key of that child, so the first entry not below the key leads
+// there), or to the first leaf when key is null. 0 when the root is no
+// index page.
+uint32_t FindLeaf(const JetFile &file, const JetRealIndex &index, const std::string *key) {
+  const IndexLayout &l = LayoutOf(file);
+  uint32_t page = index.rootPage;
+  for (uint32_t depth = 0;; ++depth) {
+    if (depth > 64) ThrowJetDamaged(file, page, "the index's tree is deeper than any");
+    const JetBytes bytes = JetPageBytes(file, page);
+    const unsigned type = bytes.U8(0);
+    if (type == kLeafPage) return page;
+    if (type != kNodePage) {
+      if (depth == 0) return 0;
+      ThrowJetDamaged(file, page, "an index entry leads to a page that is no index page");
+    }
+    const std::vector<std::string> entries = PageEntries(bytes, l);
+    if (entries.empty()) ThrowJetDamaged(file, page, "an index page without entries");
+    const std::string *chosen = key ? &entries.back() : &entries.front();
+    for (const std::string &e : entries) {
+      if (e.size() < 8) ThrowJetDamaged(file, page, "an index entry is too short");
+      if (key && CompareKey(e, e.size() - 8, *key) >= 0) {
+        chosen = &e;
+        break;
+      }
+    }
+    page = BigEndian(*chosen, chosen->size() - 4, 4);
+  }
+}
+
+// Hands visit each leaf entry (key and row pointer) from the leaf page on,
+// along the chain of leaves (also those added at the end, which no node
+// lists yet), until visit returns false.
+template <typename Visit>
+void WalkLeaves(const JetFile &file, uint32_t page, Visit visit) {
+  const IndexLayout &l = LayoutOf(file);
+  for (uint32_t leaves = 0; page != 0; ++leaves) {
+    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
+    const JetBytes bytes = JetPageBytes(file, page);
+    if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
+    for (const std::string &e : PageEntries(bytes, l)) {
+      if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
+      if (!visit(e)) return;
+    }
+    page = bytes.U32(l.nextPage);
+  }
+}
+
 }  // namespace
 
 bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t value,
@@ -85,80 +145,38 @@ bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t va
   return true;
 }
 
+bool JetEncodeTextSeekKey(const JetFile &file, const JetColumn &column, bool ascending,
+                          const std::string &text, std::string &key) {
+  key.clear();
+  constexpr uint32_t kGeneral = 0x409;
+  const int version = file.header.version;
+  if ((column.type != kJetText && column.type != kJetMemo) || column.sortOrder != kGeneral)
+    return false;
+  if (version != 3 && text.find('?') != std::string::npos) return false;
+  return JetEncodeTextKeyCp1252(version, text, ascending, key);
+}
+
 bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,
                   std::vector<uint32_t> &rows) {
   rows.clear();
-  const IndexLayout &l = file.header.version == 3 ? kJet3Index : kJet4Index;
-  uint32_t page = index.rootPage;
-  // Down the tree: each node entry ends with its child page and holds the
-  // last key of that child, so the first entry not below the key leads to
-  // where its first match is.
-  for (uint32_t depth = 0;; ++depth) {
-    if (depth > 64) ThrowJetDamaged(file, page, "the index's tree is deeper than any");
-    const JetBytes bytes = JetPageBytes(file, page);
-    const unsigned type = bytes.U8(0);
-    if (type == kLeafPage) break;
-    if (type != kNodePage) {
-      if (depth == 0) return false;
-      ThrowJetDamaged(file, page, "an index entry leads to a page that is no index page");
-    }
-    const std::vector<std::string> entries = PageEntries(bytes, l);
-    if (entries.empty()) ThrowJetDamaged(file, page, "an index page without entries");
-    const std::string *chosen = &entries.back();
-    for (const std::string &e : entries) {
-      if (e.size() < 8) ThrowJetDamaged(file, page, "an index entry is too short");
-      if (CompareKey(e, e.size() - 8, key) >= 0) {
-        chosen = &e;
-        break;
-      }
-    }
-    page = BigEndian(*chosen, chosen->size() - 4, 4);
-  }
-  // Along the leaves: the matches, which may go on over the next pages
-  // (also those added at the end, which no node lists yet).
-  for (uint32_t leaves = 0; page != 0; ++leaves) {
-    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
-    const JetBytes bytes = JetPageBytes(file, page);
-    if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
-    for (const std::string &e : PageEntries(bytes, l)) {
-      if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
-      const int c = CompareKey(e, e.size() - 4, key);
-      if (c > 0) return true;
-      if (c == 0) rows.push_back(BigEndian(e, e.size() - 4, 3) << 8 | (unsigned char)e.back());
-    }
-    page = bytes.U32(l.nextPage);
-  }
+  const uint32_t leaf = FindLeaf(file, index, &key);
+  if (leaf == 0) return false;
+  WalkLeaves(file, leaf, [&](const std::string &e) {
+    const int c = CompareKey(e, e.size() - 4, key);
+    if (c == 0) rows.push_back(RowOf(e));
+    return c <= 0;
+  });
   return true;
 }
 
-bool JetWalkIndex(const JetFile &file, const JetRealIndex &index, std::vector<uint32_t> &rows) {
-  rows.clear();
-  const IndexLayout &l = file.header.version == 3 ? kJet3Index : kJet4Index;
-  uint32_t page = index.rootPage;
-  // Down the first entries to the first leaf.
-  for (uint32_t depth = 0;; ++depth) {
-    if (depth > 64) ThrowJetDamaged(file, page, "the index's tree is deeper than any");
-    const JetBytes bytes = JetPageBytes(file, page);
-    const unsigned type = bytes.U8(0);
-    if (type == kLeafPage) break;
-    if (type != kNodePage) {
-      if (depth == 0) return false;
-      ThrowJetDamaged(file, page, "an index entry leads to a page that is no index page");
-    }
-    const std::vector<std::string> entries = PageEntries(bytes, l);
-    if (entries.empty()) ThrowJetDamaged(file, page, "an index page without entries");
-    if (entries[0].size() < 8) ThrowJetDamaged(file, page, "an index entry is too short");
-    page = BigEndian(entries[0], entries[0].size() - 4, 4);
-  }
-  for (uint32_t leaves = 0; page != 0; ++leaves) {
-    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
-    const JetBytes bytes = JetPageBytes(file, page);
-    if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
-    for (const std::string &e : PageEntries(bytes, l)) {
-      if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
-      rows.push_back(BigEndian(e, e.size() - 4, 3) << 8 | (unsigned char)e.back());
-    }
-    page = bytes.U32(l.nextPage);
-  }
+bool JetReadIndexEntries(const JetFile &file, const JetRealIndex &index,
+                         std::vector<JetIndexEntry> &entries) {
+  entries.clear();
+  const uint32_t leaf = FindLeaf(file, index, nullptr);
+  if (leaf == 0) return false;
+  WalkLeaves(file, leaf, [&](const std::string &e) {
+    entries.push_back({e.substr(0, e.size() - 4), RowOf(e)});
+    return true;
+  });
   return true;
 }

@@ -17,6 +17,16 @@
 bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t value,
                              std::string &key);
 
+// The key bytes that lead a seek to the rows whose text or memo field
+// column reads as text (Windows-1252, letter case not counting), as an index
+// of file stores them (see JetEncodeTextKey). False when no key can: the
+// field's sort order is not the General one this driver knows (Access 97's,
+// or Access 2000-2007's in Jet 4), the encoder refuses the text, or, in
+// Jet 4, the text holds '?', which also stands for each character of a row
+// that Windows-1252 lacks.
+bool JetEncodeTextSeekKey(const JetFile &file, const JetColumn &column, bool ascending,
+                          const std::string &text, std::string &key);
+
 // Collects into rows the rows whose index entries in index start with key
 // (each as page << 8 | row, in index order). Returns false, leaving rows
 // empty, when the index is not one this reader can walk (its root is not an
@@ -25,10 +35,17 @@ bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t va
 bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,
                   std::vector<uint32_t> &rows);
 
-// Collects into rows every row index lists, in the index's order (each as
-// page << 8 | row). Returns false, leaving rows empty, when the index is not
-// one this reader can walk. Throws DriverError HY000 naming the page when
-// an index page is damaged.
-bool JetWalkIndex(const JetFile &file, const JetRealIndex &index, std::vector<uint32_t> &rows);
+// An entry of an index's leaves: its key bytes and the row it names.
+struct JetIndexEntry {
+  std::string key;
+  uint32_t row = 0;  // page << 8 | row
+};
+
+// Every entry of the index's leaves in index order, from its first leaf
+// along the chain of leaves. Returns false, leaving entries empty, when the
+// index's root is no index page. Throws DriverError HY000 naming the page
+// when an index page is damaged.
+bool JetReadIndexEntries(const JetFile &file, const JetRealIndex &index,
+                         std::vector<JetIndexEntry> &entries);
 
 #endif

@@ -83,6 +83,11 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
     c.varIndex = b.U16(at + l.columnVarIndex);
     c.precision = b.U8(at + l.columnPrecision);
     c.scale = b.U8(at + l.columnPrecision + 1);
+    // (A Jet 3 text field keeps its code page there.)
+    if (c.type == kJetText || c.type == kJetMemo)
+      c.sortOrder = version == 3 ? file.header.sortOrder
+                                 : b.U16(at + l.columnPrecision) |
+                                       (uint32_t)b.U16(at + l.columnPrecision + 2) << 16;
     c.flags = b.U8(at + l.columnFlags);
     c.fixedOffset = b.U16(at + l.columnFixedOffset);
     c.length = b.U16(at + l.columnLength);

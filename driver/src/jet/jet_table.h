@@ -36,6 +36,11 @@ struct JetColumn {
   unsigned length = 0;     // bytes (0 for memo and OLE)
   unsigned flags = 0;      // 0x01 fixed length, 0x04 autonumber, ...
   unsigned precision = 0, scale = 0;  // of a numeric column
+  // Of a text or memo field, the sort order of its index keys: the language
+  // (0x409 General) and in Jet 4 above it the variant (bits 16-23) and the
+  // version of the order's table (bits 24-31; 0 the order of Access
+  // 2000-2007). Jet 3 keeps one for the whole file, in its header.
+  uint32_t sortOrder = 0;
   bool Fixed() const { return (flags & 0x01) != 0; }
   bool AutoNumber() const { return (flags & 0x04) != 0; }
 };

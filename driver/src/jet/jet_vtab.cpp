@@ -101,8 +101,18 @@ bool WholeNumberType(unsigned type) {
   return type == kJetByte || type == kJetInt || type == kJetLong;
 }
 
+// Whether an equality on a text field under collation can seek: texts it
+// finds equal have the same index key (which counts neither letter case nor
+// trailing spaces).
+bool TextSeekable(unsigned type, const char *collation) {
+  if (type != kJetText && type != kJetMemo) return false;
+  for (const char *known : {"BINARY", "NOCASE", "RTRIM", "TXNOCASE"})
+    if (collation && sqlite3_stricmp(collation, known) == 0) return true;
+  return false;
+}
+
 // idxNum 0 reads the table; i + 1 seeks through real index i with the one
-// argument, an equality on the index's first field.
+// argument, an equality on the index's first field (a whole number or text).
 int BestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
   const JetTable &t = *((JetVtab *)vtab)->table;
   int chosen = -1, chosenIndex = -1;
@@ -110,7 +120,9 @@ int BestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
     const auto &c = info->aConstraint[i];
     if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0) continue;
     const JetColumn &column = t.columns[(size_t)c.iColumn];
-    if (!WholeNumberType(column.type)) continue;
+    if (!WholeNumberType(column.type) &&
+        !TextSeekable(column.type, sqlite3_vtab_collation(info, i)))
+      continue;
     for (size_t r = 0; r < t.realIndexes.size(); ++r) {
       const JetRealIndex &index = t.realIndexes[r];
       if (index.keys.empty() || index.keys[0].columnNumber != column.number) continue;
@@ -224,7 +236,10 @@ void OrderRows(JetCursor *c, const JetVtab *v, size_t at, bool descending) {
     if (index.keys.size() != 1 || index.keys[0].columnNumber != column.number ||
         (index.flags & 0x02))
       continue;
-    if (!JetWalkIndex(file, index, c->hits) || c->hits.size() != t.rowCount) continue;
+    std::vector<JetIndexEntry> entries;
+    if (!JetReadIndexEntries(file, index, entries) || entries.size() != t.rowCount) continue;
+    c->hits.clear();
+    for (const JetIndexEntry &entry : entries) c->hits.push_back(entry.row);
     if (index.keys[0].ascending == descending) std::reverse(c->hits.begin(), c->hits.end());
     return;
   }
@@ -273,7 +288,17 @@ int Filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqli
       int64_t number;
       bool none;
       std::string key;
-      if (column && SeekValue(argv[0], number, none)) {
+      if (column && (column->type == kJetText || column->type == kJetMemo)) {
+        // Text, else SQLite converts as it compares: a read of the table.
+        const int type = sqlite3_value_type(argv[0]);
+        if (type == SQLITE_NULL) c->seeking = true;
+        if (type == SQLITE_TEXT &&
+            JetEncodeTextSeekKey(file, *column, index.keys[0].ascending,
+                                 std::string((const char *)sqlite3_value_text(argv[0]),
+                                             (size_t)sqlite3_value_bytes(argv[0])),
+                                 key))
+          c->seeking = JetSeekIndex(file, index, key, c->hits);
+      } else if (column && SeekValue(argv[0], number, none)) {
         c->seeking = true;
         if (!none && JetEncodeWholeNumberKey(*column, index.keys[0].ascending, number, key))
           c->seeking = JetSeekIndex(file, index, key, c->hits);

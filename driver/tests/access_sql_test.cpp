@@ -1,6 +1,7 @@
 // Access SQL semantics beyond the program's own statements, as another
 // ODBC client meets them: date arithmetic, values and names, long chains of
 // terms, truth values, patterns, errors Access reports, exact integers.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "odbc_session.h"
@@ -287,10 +288,14 @@ TEST_F(AccessSql, AccessErrorsAreReported) {
       {"SELECT ID FROM Table1 WHERE author LIKE '[z-a]'", "42000"},
       {"SELECT ID FROM Table1 WHERE author LIKE '%[]%'", "42000"},
       {"SELECT ID FROM Table1 WHERE author LIKE '[!]'", "42000"},
+      {"UPDATE Table1 SET author = 'x', author = 'y'", "42000"},
+      {"UPDATE Table1 SET author = 'x', typecode = 1, [AUTHOR] = 'y'", "42000"},
+      {"INSERT INTO Table1 (author, AUTHOR) VALUES ('x', 'y')", "42000"},
   };
   for (const RefusalCase &c : cases) ExpectRefused(db, c);
   EXPECT_EQ(Count(), 2);
-  EXPECT_EQ(db.Query("SELECT typecode FROM Table1 ORDER BY ID"), (Rows{{Cell("2")}, {Cell("0")}}));
+  EXPECT_EQ(db.Query("SELECT typecode, author FROM Table1 ORDER BY ID"),
+            (Rows{{Cell("2"), Cell("ann")}, {Cell("0"), Cell("bob")}}));
   // A pattern is refused even where no row is there to match it.
   ExpectRefused(db, {"SELECT ID FROM Table1 WHERE ID = 99 AND author LIKE 'a[]'", "42000"});
   ExpectRefused(db, {"UPDATE Table1 SET typecode = 1 WHERE author LIKE '[z-a]'", "42000"});
@@ -332,6 +337,8 @@ TEST_F(AccessSql, LargeIntegersReadExactly) {
       {"9223372036854775807", 9223372036854775807LL},
       {"-9223372036854775807", -9223372036854775807LL},
       {"-9007199254740993", -9007199254740993LL},
+      {"-9223372036854775808", INT64_MIN},
+      {"- 9223372036854775808", INT64_MIN},
   };
   for (const IntCase &c : cases) {
     ASSERT_EQ(db.Exec(std::string("SELECT ") + c.expr + " FROM Table1 WHERE ID = 1").rc,

@@ -534,19 +534,21 @@ struct Generator {
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
   }
 
+  // Adds c to the fields a statement writes; one named twice is refused,
+  // as Access does, rather than one of its values silently winning.
+  static void AddDestination(std::vector<const ColumnDef *> &targets, const ColumnDef &c) {
+    for (const ColumnDef *seen : targets)
+      if (seen == &c) throw DriverError("42000", "Duplicate output destination '" + c.name + "'");
+    targets.push_back(&c);
+  }
+
   void Insert(const Statement &s) {
     const TableDef &t = Table(s.table);
     std::vector<const ColumnDef *> targets;
     if (s.insertColumns.empty()) {
       for (const ColumnDef &c : t.columns) targets.push_back(&c);
     } else {
-      for (const std::string &name : s.insertColumns) {
-        const ColumnDef *c = &Column(name);
-        for (const ColumnDef *seen : targets)
-          if (seen == c)
-            throw DriverError("42000", "Duplicate output destination '" + c->name + "'");
-        targets.push_back(c);
-      }
+      for (const std::string &name : s.insertColumns) AddDestination(targets, Column(name));
     }
     if (targets.size() != s.values.size())
       throw DriverError("21S01", "Number of query values and destination fields are not the same");
@@ -572,8 +574,10 @@ struct Generator {
   void Update(const Statement &s) {
     const TableDef &t = Table(s.table);
     sql = "UPDATE " + QuoteName(t.name) + " SET ";
+    std::vector<const ColumnDef *> targets;
     for (size_t i = 0; i < s.assignments.size(); ++i) {
       const ColumnDef &c = Column(s.assignments[i].column);
+      AddDestination(targets, c);
       if (c.type == AccessType::Counter)
         throw DriverError("HY000", "Cannot update '" + c.name + "'; field not updateable");
       CheckNoAggregate(*s.assignments[i].value);

@@ -353,6 +353,44 @@ TEST_F(Statements, NumbersBeyondTheirFieldAreRefusedNotStored) {
   EXPECT_EQ(m, 900000000000000.0);
 }
 
+// A Yes/No field is never NULL: No unless given, in a table made by CREATE
+// TABLE as in one a file written before keeps (its field nullable, NULLs
+// stored), which reads them as No.
+TEST_F(Statements, YesNoFieldsAreNeverNull) {
+  ASSERT_EQ(db.Exec("CREATE TABLE Flags (ID COUNTER, n LONG, b YESNO)").rc, SQL_SUCCESS);
+  SqliteQuery(dir.File("snips.mdb"), "CREATE TABLE Old (ID INTEGER PRIMARY KEY, b INTEGER)");
+  SqliteQuery(dir.File("snips.mdb"),
+              "INSERT INTO tallix_columns VALUES ('Old', 0, 'ID', 'COUNTER', 0, 1), "
+              "('Old', 1, 'b', 'YESNO', 0, 0)");
+  SqliteQuery(dir.File("snips.mdb"), "INSERT INTO Old VALUES (1, NULL), (2, 1), (3, 0)");
+  for (const char *sql :
+       {"INSERT INTO Flags (n) VALUES (1)", "INSERT INTO Flags (n, b) VALUES (2, TRUE)",
+        "INSERT INTO Flags (n, b) VALUES (3, FALSE)"})
+    ASSERT_EQ(db.Exec(sql).rc, SQL_SUCCESS) << sql;
+  const SearchCase cases[] = {
+      {"an omitted Yes/No is No", "SELECT b FROM Flags WHERE ID = 1", {"0"}},
+      {"= FALSE finds it", "SELECT ID FROM Flags WHERE b = FALSE ORDER BY ID", {"1", "3"}},
+      {"NOT finds it", "SELECT ID FROM Flags WHERE NOT b ORDER BY ID", {"1", "3"}},
+      {"IS NULL never holds", "SELECT ID FROM Flags WHERE b IS NULL", {}},
+      {"an old NULL reads as No", "SELECT b FROM Old WHERE ID = 1", {"0"}},
+      {"and is found as No", "SELECT ID FROM Old WHERE b = FALSE ORDER BY ID", {"1", "3"}},
+      {"by NOT too", "SELECT ID FROM Old WHERE NOT b ORDER BY ID", {"1", "3"}},
+      {"never as NULL", "SELECT ID FROM Old WHERE b IS NULL", {}},
+  };
+  for (const SearchCase &c : cases) EXPECT_EQ(Ids(c.sql), c.ids) << c.what << "\n" << c.sql;
+  EXPECT_EQ(db.Query("SELECT * FROM Flags WHERE ID = 1"), (Rows{{"1", "1", "0"}}));
+  EXPECT_EQ(db.Query("SELECT * FROM Old WHERE ID = 1"), (Rows{{"1", "0"}}));
+  for (const char *sql :
+       {"INSERT INTO Flags (n, b) VALUES (4, NULL)", "UPDATE Flags SET b = NULL WHERE ID = 2"})
+    EXPECT_EQ(db.Exec(sql).state, "23000") << sql;
+  SQLSMALLINT nullable = -1;
+  for (const char *sql : {"SELECT b FROM Flags", "SELECT b FROM Old"}) {
+    ASSERT_EQ(db.Exec(sql).rc, SQL_SUCCESS);
+    SQLDescribeCol(db.stmt, 1, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &nullable);
+    EXPECT_EQ(nullable, SQL_NO_NULLS) << sql;
+  }
+}
+
 TEST_F(Statements, ConcatenationTreatsNullAsEmptyText) {
   EXPECT_EQ(db.Query("SELECT '[' & author & ']' FROM Table1 WHERE ID = 5"), Rows{{Cell("[]")}});
   EXPECT_EQ(db.Query("SELECT author & email FROM Table1 WHERE ID = 5"), Rows{{Cell()}});

@@ -479,6 +479,10 @@ struct Parser {
       }
     if (!known)
       throw DriverError("42000", "Syntax error in field definition: unknown type '" + type + "'");
+    if (c.type == AccessType::YesNo) {  // never NULL, No unless given, as in Access
+      c.notNull = true;
+      c.defaultNumber = "0";
+    }
     if (IsSymbol("(")) {
       int size = Size();
       if (c.type == AccessType::Text) {

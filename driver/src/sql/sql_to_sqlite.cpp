@@ -85,15 +85,22 @@ struct Generator {
     }
   }
 
+  // A column's stored value as it reads: a Yes/No field that a file written
+  // before left NULL reads as No.
+  static std::string StoredValue(const ColumnDef &c) {
+    if (c.type == AccessType::YesNo) return "ifnull(" + QuoteName(c.name) + ", 0)";
+    return QuoteName(c.name);
+  }
+
   Kind Emit(const Expr &e) {
     switch (e.kind) {
       case ExprKind::Column: {
         const ColumnDef &c = Column(e.text);
         // Yes/No is stored 0/1 but is -1 for true inside Access expressions.
         if (c.type == AccessType::YesNo)
-          sql += "(-" + QuoteName(c.name) + ")";
+          sql += "(-" + StoredValue(c) + ")";
         else
-          sql += QuoteName(c.name);
+          sql += StoredValue(c);
         return KindOf(c.type);
       }
       case ExprKind::Text:
@@ -493,7 +500,7 @@ struct Generator {
     if (s.star) {
       for (size_t i = 0; i < t.columns.size(); ++i) {
         if (i) sql += ", ";
-        sql += QuoteName(t.columns[i].name);
+        sql += StoredValue(t.columns[i]);
         distinctText(KindOf(t.columns[i].type));
         ResultColumn r;
         r.name = t.columns[i].name;
@@ -511,7 +518,7 @@ struct Generator {
         // A column selected alone keeps its stored value (Yes/No as 0/1).
         if (e.kind == ExprKind::Column) {
           const ColumnDef &c = Column(e.text);
-          sql += QuoteName(c.name);
+          sql += StoredValue(c);
           distinctText(KindOf(c.type));
         } else {
           distinctText(EmitValue(e));

@@ -267,7 +267,8 @@ void LoadCatalog(Database &d) {
     if (!AccessTypeFromName((const char *)sqlite3_column_text(st, 2), c.type))
       c.type = AccessType::Memo;
     c.size = sqlite3_column_int(st, 3);
-    c.notNull = sqlite3_column_int(st, 4) != 0;
+    // A Yes/No field is never NULL; one made before that held (it reads as No).
+    c.notNull = sqlite3_column_int(st, 4) != 0 || c.type == AccessType::YesNo;
     t.columns.push_back(c);
     rc = SQLITE_OK;
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "storage/access_like.h"
+#include "common/access_dates.h"
+#include "common/access_numbers.h"
 #include "common/driver_error.h"
+#include "storage/access_like.h"
 #include "sql/sql_ast.h"
 
 namespace {
@@ -186,6 +188,7 @@ struct Generator {
     bool comparison = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
     if (comparison) {
       Kind l = Probe(*e.args[0]), r = Probe(*e.args[1]);
+      CheckComparable(l, r);
       sql += "(";
       EmitCompared(*e.args[0], l, r);
       sql += " " + op + " ";
@@ -264,6 +267,7 @@ struct Generator {
       return;
     }
     if (k == Kind::Date || k == Kind::Text || k == Kind::Binary) {
+      CheckLiteral(e, Kind::Number);
       sql += k == Kind::Date ? "tx_serial(" : "tx_number(";
       Emit(e);
       sql += ")";
@@ -328,6 +332,27 @@ struct Generator {
     return Kind::Number;
   }
 
+  // Access refuses to compare a text with a number (or a truth value),
+  // whatever the text holds; so does the driver, before any row is read.
+  static void CheckComparable(Kind l, Kind r) {
+    auto numeric = [](Kind k) { return k == Kind::Number || k == Kind::Bool; };
+    if ((l == Kind::Text && numeric(r)) || (numeric(l) && r == Kind::Text))
+      throw DriverError("22018", "Data type mismatch in criteria expression.");
+  }
+
+  // A text literal that stands for a number or a date (as kind) must read as
+  // one; refused before any row is read, as the engine would refuse it for
+  // each row. Other expressions are checked as they are computed.
+  static void CheckLiteral(const Expr &e, Kind as) {
+    if (e.kind != ExprKind::Text) return;
+    std::string canonical;
+    double number;
+    if (as == Kind::Number && !ParseAccessNumber(e.text.data(), e.text.size(), number))
+      throw DriverError("22018", "Data type mismatch: '" + e.text + "' is not a number");
+    if (as == Kind::Date && !ParseAccessDate(e.text, canonical))
+      throw DriverError("22018", "Data type mismatch: '" + e.text + "' is not a date");
+  }
+
   // The kind of an expression without generating anything.
   Kind Probe(const Expr &e) {
     switch (e.kind) {
@@ -367,6 +392,7 @@ struct Generator {
       EmitValue(e);
       return;
     }
+    if (k == Kind::Text) CheckLiteral(e, Kind::Date);
     sql += as;
     Emit(e);
     sql += ")";
@@ -392,6 +418,7 @@ struct Generator {
           EmitValue(value);
           return;
         }
+        CheckLiteral(value, Kind::Date);
         sql += "tx_date(";
         EmitValue(value);
         sql += ")";
@@ -420,6 +447,7 @@ struct Generator {
       default:
         numKind = "L";
     }
+    CheckLiteral(value, Kind::Number);
     sql += "tx_num(";
     if (k == Kind::Date)
       EmitNumber(value);  // a date stored in a number field is its day number

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/access_dates.h"
+#include "common/access_numbers.h"
 #include "storage/access_like.h"
 #include "common/codepage.h"
 
@@ -104,20 +105,6 @@ void Fail(sqlite3_context *ctx, const char *state, const std::string &message) {
   sqlite3_result_error(ctx, text.c_str(), -1);
 }
 
-// Reads a whole number text (blanks around it allowed) as a double.
-bool TextToNumber(const unsigned char *text, int length, double &out) {
-  std::string s((const char *)text, (size_t)length);
-  const char *p = s.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
-  if (!*p) return false;
-  char *end;
-  errno = 0;
-  out = strtod(p, &end);
-  if (end == p) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == 0 && std::isfinite(out);
-}
-
 void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL) return;
@@ -130,7 +117,7 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   } else {
     const unsigned char *t = sqlite3_value_text(argv[0]);
     int n = sqlite3_value_bytes(argv[0]);
-    if (!TextToNumber(t, n, d)) {
+    if (!ParseAccessNumber((const char *)t, (size_t)n, d)) {
       Fail(ctx, "22018",
            "Data type mismatch: '" + std::string((const char *)t, (size_t)n) + "' is not a number");
       return;
@@ -179,7 +166,7 @@ void NumberFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   const unsigned char *t = sqlite3_value_text(argv[0]);
   int n = sqlite3_value_bytes(argv[0]);
   double d;
-  if (type == SQLITE_BLOB || !TextToNumber(t, n, d)) {
+  if (type == SQLITE_BLOB || !ParseAccessNumber((const char *)t, (size_t)n, d)) {
     Fail(ctx, "22018", "Data type mismatch in criteria expression");
     return;
   }

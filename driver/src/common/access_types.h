@@ -25,7 +25,9 @@ struct ColumnDef {
   AccessType type = AccessType::Text;
   int size = 255;  // characters for Text, otherwise unused
   bool notNull = false;
-  std::string defaultNumber;  // stored when an insert names no value, if a plain number
+  std::string defaultNumber;    // stored when an insert names no value, if a plain number
+  bool currencyAsReal = false;  // a CURRENCY field of REAL affinity, from files written
+                                // before values were exact: written as whole units
 };
 
 struct TableDef {

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libgen.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/access_numbers.h"
 #include "common/driver_error.h"
 #include "storage/jet_conversion.h"
 #include "storage/shared_map_vfs.h"
@@ -80,9 +82,10 @@ std::string ColumnDdl(const ColumnDef &c, bool isKey) {
       break;
     case AccessType::Single:
     case AccessType::Double:
-    case AccessType::Currency:
       ddl += " REAL";
       break;
+    case AccessType::Currency:
+      break;  // no affinity: INTEGER ten-thousandths, a REAL whole units (engine_functions.h)
     case AccessType::Binary:
       ddl += " BLOB";
       break;
@@ -90,7 +93,13 @@ std::string ColumnDdl(const ColumnDef &c, bool isKey) {
       ddl += " INTEGER";
   }
   if (c.notNull && !(c.type == AccessType::Counter && isKey)) ddl += " NOT NULL";
-  if (IsPlainNumber(c.defaultNumber)) ddl += " DEFAULT " + c.defaultNumber;
+  long long scaled;
+  if (c.type == AccessType::Currency) {
+    if (ParseCurrency(c.defaultNumber.data(), c.defaultNumber.size(), scaled) == CurrencyParse::Ok)
+      ddl += " DEFAULT " + std::to_string(scaled);
+  } else if (IsPlainNumber(c.defaultNumber)) {
+    ddl += " DEFAULT " + c.defaultNumber;
+  }
   return ddl;
 }
 
@@ -269,6 +278,11 @@ void LoadCatalog(Database &d) {
     c.size = sqlite3_column_int(st, 3);
     // A Yes/No field is never NULL; one made before that held (it reads as No).
     c.notNull = sqlite3_column_int(st, 4) != 0 || c.type == AccessType::YesNo;
+    const char *declared = nullptr;
+    if (c.type == AccessType::Currency &&
+        sqlite3_table_column_metadata(d.db, "main", table.c_str(), c.name.c_str(), &declared,
+                                      nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+      c.currencyAsReal = declared && strcasecmp(declared, "REAL") == 0;
     t.columns.push_back(c);
     rc = SQLITE_OK;
   }

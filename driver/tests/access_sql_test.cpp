@@ -1,6 +1,7 @@
 // Access SQL semantics beyond the program's own statements, as another
 // ODBC client meets them: date arithmetic, values and names, long chains of
 // terms, truth values, patterns, errors Access reports, exact integers.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "odbc_session.h"
@@ -287,10 +288,14 @@ TEST_F(AccessSql, AccessErrorsAreReported) {
       {"SELECT ID FROM Table1 WHERE author LIKE '[z-a]'", "42000"},
       {"SELECT ID FROM Table1 WHERE author LIKE '%[]%'", "42000"},
       {"SELECT ID FROM Table1 WHERE author LIKE '[!]'", "42000"},
+      {"UPDATE Table1 SET author = 'x', author = 'y'", "42000"},
+      {"UPDATE Table1 SET author = 'x', typecode = 1, [AUTHOR] = 'y'", "42000"},
+      {"INSERT INTO Table1 (author, AUTHOR) VALUES ('x', 'y')", "42000"},
   };
   for (const RefusalCase &c : cases) ExpectRefused(db, c);
   EXPECT_EQ(Count(), 2);
-  EXPECT_EQ(db.Query("SELECT typecode FROM Table1 ORDER BY ID"), (Rows{{Cell("2")}, {Cell("0")}}));
+  EXPECT_EQ(db.Query("SELECT typecode, author FROM Table1 ORDER BY ID"),
+            (Rows{{Cell("2"), Cell("ann")}, {Cell("0"), Cell("bob")}}));
   // A pattern is refused even where no row is there to match it.
   ExpectRefused(db, {"SELECT ID FROM Table1 WHERE ID = 99 AND author LIKE 'a[]'", "42000"});
   ExpectRefused(db, {"UPDATE Table1 SET typecode = 1 WHERE author LIKE '[z-a]'", "42000"});
@@ -299,6 +304,56 @@ TEST_F(AccessSql, AccessErrorsAreReported) {
       {"0 / 5", "0"},   {"NULL / 0", Cell()}, {"COUNT(*)", "1"},
   };
   for (const ValueCase &c : fine) EXPECT_EQ(Value(c.expr, 2), c.value) << c.expr;
+}
+
+// A text compared with a number, or a value its field cannot take, is
+// refused as Access refuses it, when the statement is prepared: also where
+// no row would be compared or written.
+TEST_F(AccessSql, TypeMismatchesAreRefused) {
+  const RefusalCase cases[] = {
+      {"SELECT ID FROM Table1 WHERE subject > 5", "22018"},
+      {"SELECT ID FROM Table1 WHERE typecode = 'abc'", "22018"},
+      {"SELECT ID FROM Table1 WHERE typecode = '2'", "22018"},
+      {"SELECT ID FROM Table1 WHERE 5 < author", "22018"},
+      {"SELECT ID FROM Table1 WHERE ID = 99 AND subject = 3", "22018"},
+      {"SELECT ID FROM Table1 WHERE (ID = 1) = 'x'", "22018"},
+      {"SELECT ID FROM Table1 WHERE author & 'x' = ID", "22018"},
+      {"SELECT subject = 3 FROM Table1", "22018"},
+      {"SELECT ID FROM Table1 WHERE date_recvd = 'someday'", "22018"},
+      {"DELETE FROM Table1 WHERE author = 1", "22018"},
+      {"UPDATE Table1 SET typecode = 1 WHERE subject <> 0", "22018"},
+      {"UPDATE Table1 SET typecode = '0x10'", "22018"},
+      {"INSERT INTO Table1 (typecode) VALUES ('0x10')", "22018"},
+      {"INSERT INTO Table1 (typecode) VALUES ('inf')", "22018"},
+      {"INSERT INTO Table1 (typecode) VALUES ('1,5')", "22018"},
+      {"UPDATE Table1 SET typecode = 'abc' WHERE ID = 99", "22018"},
+      {"UPDATE Table1 SET date_recvd = 'someday' WHERE ID = 99", "22018"},
+      {"SELECT '0x10' + 1 FROM Table1", "22018"},
+  };
+  for (const RefusalCase &c : cases) ExpectRefused(db, c);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(db.Query("SELECT typecode FROM Table1 ORDER BY ID"), (Rows{{Cell("2")}, {Cell("0")}}));
+  // The statement is refused as it is prepared.
+  ASSERT_EQ(SQLFreeStmt(db.stmt, SQL_CLOSE), SQL_SUCCESS);
+  SQLRETURN rc = SQLPrepare(db.stmt, (SQLCHAR *)"SELECT ID FROM Table1 WHERE subject > 5", SQL_NTS);
+  EXPECT_EQ(Diagnose(SQL_HANDLE_STMT, db.stmt, rc).state, "22018");
+  // Numbers written as text still go into number fields, text compares
+  // with text, a date with a date's text or a number.
+  const char *const fine[] = {
+      "UPDATE Table1 SET typecode = ' 6' WHERE ID = 2",
+      "UPDATE Table1 SET revision = '1E2' WHERE ID = 2",
+      "UPDATE Table1 SET revision = revision + '-1.5' WHERE ID = 2",
+  };
+  for (const char *sql : fine) EXPECT_EQ(db.Exec(sql).rc, SQL_SUCCESS) << sql;
+  EXPECT_EQ(db.Query("SELECT typecode, revision FROM Table1 WHERE ID = 2"),
+            (Rows{{Cell("6"), Cell("98")}}));
+  const std::pair<const char *, std::vector<std::string>> found[] = {
+      {"subject = '3'", {"2"}},
+      {"date_recvd = '12/31/2008'", {"1"}},
+      {"date_recvd > 39812", {"1"}},
+      {"typecode LIKE '6'", {"2"}},
+  };
+  for (const auto &f : found) EXPECT_EQ(Ids(f.first), f.second) << f.first;
 }
 
 TEST_F(AccessSql, TextWithNulBytesReadsBackWhole) {
@@ -332,6 +387,8 @@ TEST_F(AccessSql, LargeIntegersReadExactly) {
       {"9223372036854775807", 9223372036854775807LL},
       {"-9223372036854775807", -9223372036854775807LL},
       {"-9007199254740993", -9007199254740993LL},
+      {"-9223372036854775808", INT64_MIN},
+      {"- 9223372036854775808", INT64_MIN},
   };
   for (const IntCase &c : cases) {
     ASSERT_EQ(db.Exec(std::string("SELECT ") + c.expr + " FROM Table1 WHERE ID = 1").rc,

@@ -119,8 +119,8 @@ TEST_F(Catalog, ColumnsOfMatchingTablesInTheirOrder) {
       (Rows{{"Other_x", "n", "4", "INTEGER", "10", "4", "0", "10", "0", "4", null, null, "1", "NO"},
             {"Other_x", "price", "2", "CURRENCY", "19", "21", "4", "10", "1", "2", null, null, "2",
              "YES"},
-            {"OtherAx", "flag", "-7", "BIT", "1", "1", "0", null, "1", "-7", null, null, "1",
-             "YES"}}));
+            {"OtherAx", "flag", "-7", "BIT", "1", "1", "0", null, "0", "-7", null, null, "1",
+             "NO"}}));
   EXPECT_EQ(shown(Columns("Table1", "%e%")),
             (Rows{{"Table1", "date_recvd", "93", "DATETIME", "19", "16", "0", null, "1", "9", "3",
                    null, "2", "YES"},

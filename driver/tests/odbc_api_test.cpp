@@ -676,6 +676,36 @@ TEST_F(Api, GetInfoAndFunctionsAnswerTheManager) {
   EXPECT_GE(types, 10);
 }
 
+// Parameters are not supported: a '?' is a syntax error (42000) and the
+// functions that bind or describe parameters are missing (IM001 from the
+// driver manager); SQLGetFunctions says so.
+TEST_F(Api, ParametersAreRefusedPlainly) {
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+  SQLRETURN rc = SQLPrepare(s.stmt, (SQLCHAR *)"SELECT ID FROM Table1 WHERE ID = ?", SQL_NTS);
+  EXPECT_EQ(Diagnose(SQL_HANDLE_STMT, s.stmt, rc).state, "42000");
+  EXPECT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES (?)").state, "42000");
+  SQLINTEGER id = 1;
+  SQLLEN indicator = 0;
+  rc = SQLBindParameter(s.stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0,
+                        &indicator);
+  EXPECT_EQ(Diagnose(SQL_HANDLE_STMT, s.stmt, rc).state, "IM001");
+  // A statement without '?' has no parameters to describe.
+  ASSERT_EQ(SQLPrepare(s.stmt, (SQLCHAR *)"SELECT ID FROM Table1 WHERE ID = 1", SQL_NTS),
+            SQL_SUCCESS);
+  SQLSMALLINT count = -1, type = 0, digits = 0, nullable = 0;
+  EXPECT_EQ(SQLNumParams(s.stmt, &count), SQL_SUCCESS);
+  EXPECT_EQ(count, 0);
+  SQLULEN size = 0;
+  rc = SQLDescribeParam(s.stmt, 1, &type, &size, &digits, &nullable);
+  EXPECT_EQ(Diagnose(SQL_HANDLE_STMT, s.stmt, rc).state, "IM001");
+  for (SQLUSMALLINT function : {SQL_API_SQLBINDPARAMETER, SQL_API_SQLDESCRIBEPARAM}) {
+    SQLUSMALLINT supported = SQL_TRUE;
+    EXPECT_EQ(SQLGetFunctions(s.dbc, function, &supported), SQL_SUCCESS);
+    EXPECT_EQ(supported, SQL_FALSE) << function;
+  }
+}
+
 TEST_F(Api, ManualCommitAndRollback) {
   OdbcSession s;
   ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);

@@ -353,6 +353,133 @@ TEST_F(Statements, NumbersBeyondTheirFieldAreRefusedNotStored) {
   EXPECT_EQ(m, 900000000000000.0);
 }
 
+// CURRENCY is a 64-bit integer of ten-thousandths: stored, computed,
+// compared and read exactly, refused beyond its range (22003). A field of a
+// file written before, a REAL of whole units, reads and takes values too.
+TEST_F(Statements, CurrencyIsExact) {
+  const std::string file = dir.File("snips.mdb");
+  ASSERT_EQ(db.Exec("CREATE TABLE Money (ID COUNTER, m CURRENCY, n LONG)").rc, SQL_SUCCESS);
+  const struct {
+    const char *value;
+    const char *read;  // nullptr: refused with 22003
+  } writes[] = {
+      {"123456789012345.6789", "123456789012345.6789"},
+      {"9000000000000.0001", "9000000000000.0001"},
+      {"922337203685477.5807", "922337203685477.5807"},
+      {"-922337203685477.5808", "-922337203685477.5808"},
+      {"'-123456789012345.6789'", "-123456789012345.6789"},
+      {"0.00015", "0.0002"},  // rounded half to even
+      {"0.00025", "0.0002"},
+      {"7", "7.0000"},
+      {"922337203685477.5808", nullptr},
+      {"-922337203685477.5809", nullptr},
+      {"1E+15", nullptr},
+      {"'922337203685477.5808'", nullptr},
+  };
+  for (const auto &w : writes) {
+    db.Exec("DELETE FROM Money");
+    Outcome o = db.Exec(std::string("INSERT INTO Money (m) VALUES (") + w.value + ")");
+    EXPECT_EQ(o.state, w.read ? "" : "22003") << w.value << "\n" << o.message;
+    EXPECT_EQ(db.Query("SELECT m FROM Money"), w.read ? Rows{{Cell(w.read)}} : Rows{}) << w.value;
+  }
+  db.Exec("DELETE FROM Money");
+  ASSERT_EQ(db.Exec("INSERT INTO Money (m, n) VALUES (123456789012345.6789, 1)").rc, SQL_SUCCESS);
+  ASSERT_EQ(db.Exec("INSERT INTO Money (m, n) VALUES (9000000000000.0001, 3)").rc, SQL_SUCCESS);
+  EXPECT_EQ(SqliteQuery(file, "SELECT typeof(m), m FROM Money ORDER BY ID"),
+            (Rows{{"integer", "1234567890123456789"}, {"integer", "90000000000000001"}}));
+  const std::pair<const char *, const char *> computed[] = {
+      {"m + 0.0001", "9000000000000.0002"},  {"m - 9000000000000", "0.0001"},
+      {"m * n", "27000000000000.0003"},      {"m * 2", "18000000000000.0002"},
+      {"m + m", "18000000000000.0002"},      {"-m", "-9000000000000.0001"},
+      {"m * 0.5", "4500000000000.0000"},     {"m & ''", "9000000000000.0001"},
+      {"(m - 0.0001) / 2", "4500000000000"},
+  };
+  for (const auto &c : computed)
+    EXPECT_EQ(db.Query(std::string("SELECT ") + c.first + " FROM Money WHERE n = 3"),
+              Rows{{Cell(c.second)}})
+        << c.first;
+  const SearchCase compared[] = {
+      {"equal to the ten-thousandth", "SELECT n FROM Money WHERE m = 123456789012345.6789", {"1"}},
+      {"one less is not", "SELECT n FROM Money WHERE m = 123456789012345.6788", {}},
+      {"a ten-thousandth more",
+       "SELECT n FROM Money WHERE m > 9000000000000 ORDER BY n",
+       {"1", "3"}},
+      {"either side", "SELECT n FROM Money WHERE 9000000000000.0001 = m", {"3"}},
+      {"computed", "SELECT n FROM Money WHERE m - 0.0001 = 9000000000000", {"3"}},
+      {"with a Long", "SELECT n FROM Money WHERE m > n * 3000000000000", {"1", "3"}},
+      {"with a number beyond", "SELECT n FROM Money WHERE m < 9223372036854775807", {"1", "3"}},
+  };
+  for (const SearchCase &c : compared) EXPECT_EQ(Ids(c.sql), c.ids) << c.what << "\n" << c.sql;
+  for (const char *sql : {"UPDATE Money SET m = m * 10000 WHERE n = 1",
+                          "SELECT -m - 922337203685477 FROM Money WHERE n = 3"})
+    EXPECT_EQ(db.Exec(sql).state, "22003") << sql;
+  // Read as a number: whole units for an integer type, the fraction cut.
+  SQLBIGINT big = 0;
+  SQLLEN indicator = 0;
+  ASSERT_EQ(db.Exec("SELECT m FROM Money WHERE n = 1").rc, SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(db.stmt), SQL_SUCCESS);
+  EXPECT_EQ(SQLGetData(db.stmt, 1, SQL_C_SBIGINT, &big, 0, &indicator), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(big, 123456789012345LL);
+  SQLSMALLINT type = 0;
+  ASSERT_EQ(db.Exec("SELECT m + 1 FROM Money").rc, SQL_SUCCESS);
+  SQLDescribeCol(db.stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+  EXPECT_EQ(type, SQL_NUMERIC);
+  SQLCloseCursor(db.stmt);  // an open cursor would hold the file against the writes below
+
+  // A field as files written before hold it: REAL affinity, whole units.
+  SqliteQuery(file, "CREATE TABLE OldMoney (ID INTEGER PRIMARY KEY, m REAL)");
+  SqliteQuery(file,
+              "INSERT INTO tallix_columns VALUES ('OldMoney', 0, 'ID', 'COUNTER', 0, 1), "
+              "('OldMoney', 1, 'm', 'CURRENCY', 0, 0)");
+  SqliteQuery(file, "INSERT INTO OldMoney VALUES (1, 12.5)");
+  EXPECT_EQ(db.Query("SELECT m FROM OldMoney"), Rows{{Cell("12.5000")}});
+  EXPECT_EQ(Ids("SELECT ID FROM OldMoney WHERE m = 12.5"), std::vector<std::string>{"1"});
+  ASSERT_EQ(db.Exec("UPDATE OldMoney SET m = m + 0.25").rc, SQL_SUCCESS);
+  ASSERT_EQ(db.Exec("INSERT INTO OldMoney (m) VALUES (3)").rc, SQL_SUCCESS);
+  EXPECT_EQ(db.Query("SELECT m FROM OldMoney ORDER BY ID"),
+            (Rows{{Cell("12.7500")}, {Cell("3.0000")}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT typeof(m), m FROM OldMoney ORDER BY ID"),
+            (Rows{{"real", "12.75"}, {"real", "3.0"}}));
+}
+
+// A Yes/No field is never NULL: No unless given, in a table made by CREATE
+// TABLE as in one a file written before keeps (its field nullable, NULLs
+// stored), which reads them as No.
+TEST_F(Statements, YesNoFieldsAreNeverNull) {
+  ASSERT_EQ(db.Exec("CREATE TABLE Flags (ID COUNTER, n LONG, b YESNO)").rc, SQL_SUCCESS);
+  SqliteQuery(dir.File("snips.mdb"), "CREATE TABLE Old (ID INTEGER PRIMARY KEY, b INTEGER)");
+  SqliteQuery(dir.File("snips.mdb"),
+              "INSERT INTO tallix_columns VALUES ('Old', 0, 'ID', 'COUNTER', 0, 1), "
+              "('Old', 1, 'b', 'YESNO', 0, 0)");
+  SqliteQuery(dir.File("snips.mdb"), "INSERT INTO Old VALUES (1, NULL), (2, 1), (3, 0)");
+  for (const char *sql :
+       {"INSERT INTO Flags (n) VALUES (1)", "INSERT INTO Flags (n, b) VALUES (2, TRUE)",
+        "INSERT INTO Flags (n, b) VALUES (3, FALSE)"})
+    ASSERT_EQ(db.Exec(sql).rc, SQL_SUCCESS) << sql;
+  const SearchCase cases[] = {
+      {"an omitted Yes/No is No", "SELECT b FROM Flags WHERE ID = 1", {"0"}},
+      {"= FALSE finds it", "SELECT ID FROM Flags WHERE b = FALSE ORDER BY ID", {"1", "3"}},
+      {"NOT finds it", "SELECT ID FROM Flags WHERE NOT b ORDER BY ID", {"1", "3"}},
+      {"IS NULL never holds", "SELECT ID FROM Flags WHERE b IS NULL", {}},
+      {"an old NULL reads as No", "SELECT b FROM Old WHERE ID = 1", {"0"}},
+      {"and is found as No", "SELECT ID FROM Old WHERE b = FALSE ORDER BY ID", {"1", "3"}},
+      {"by NOT too", "SELECT ID FROM Old WHERE NOT b ORDER BY ID", {"1", "3"}},
+      {"never as NULL", "SELECT ID FROM Old WHERE b IS NULL", {}},
+  };
+  for (const SearchCase &c : cases) EXPECT_EQ(Ids(c.sql), c.ids) << c.what << "\n" << c.sql;
+  EXPECT_EQ(db.Query("SELECT * FROM Flags WHERE ID = 1"), (Rows{{"1", "1", "0"}}));
+  EXPECT_EQ(db.Query("SELECT * FROM Old WHERE ID = 1"), (Rows{{"1", "0"}}));
+  for (const char *sql :
+       {"INSERT INTO Flags (n, b) VALUES (4, NULL)", "UPDATE Flags SET b = NULL WHERE ID = 2"})
+    EXPECT_EQ(db.Exec(sql).state, "23000") << sql;
+  SQLSMALLINT nullable = -1;
+  for (const char *sql : {"SELECT b FROM Flags", "SELECT b FROM Old"}) {
+    ASSERT_EQ(db.Exec(sql).rc, SQL_SUCCESS);
+    SQLDescribeCol(db.stmt, 1, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &nullable);
+    EXPECT_EQ(nullable, SQL_NO_NULLS) << sql;
+  }
+}
+
 TEST_F(Statements, ConcatenationTreatsNullAsEmptyText) {
   EXPECT_EQ(db.Query("SELECT '[' & author & ']' FROM Table1 WHERE ID = 5"), Rows{{Cell("[]")}});
   EXPECT_EQ(db.Query("SELECT author & email FROM Table1 WHERE ID = 5"), Rows{{Cell()}});

@@ -55,8 +55,9 @@ const char *StorageClassOf(AccessType type) {
       return "TEXT";
     case AccessType::Single:
     case AccessType::Double:
-    case AccessType::Currency:
       return "REAL";
+    case AccessType::Currency:
+      return "";
     case AccessType::Binary:
       return "BLOB";
     default:

@@ -25,7 +25,9 @@ struct ColumnDef {
   AccessType type = AccessType::Text;
   int size = 255;  // characters for Text, otherwise unused
   bool notNull = false;
-  std::string defaultNumber;  // stored when an insert names no value, if a plain number
+  std::string defaultNumber;    // stored when an insert names no value, if a plain number
+  bool currencyAsReal = false;  // a CURRENCY field of REAL affinity, from files written
+                                // before values were exact: written as whole units
 };
 
 struct TableDef {
@@ -39,7 +41,9 @@ bool AccessTypeFromName(const std::string &name, AccessType &type);
 bool IsNumericType(AccessType type);
 
 // The SQLite storage class a field of the type keeps its values in
-// ("INTEGER", "REAL", "TEXT" or "BLOB"): dates as text, Yes/No as 0 or 1.
+// ("INTEGER", "REAL", "TEXT" or "BLOB"): dates as text, Yes/No as 0 or 1;
+// "" for Currency, declared without one (an INTEGER of ten-thousandths,
+// or a REAL of whole units).
 const char *StorageClassOf(AccessType type);
 
 #endif

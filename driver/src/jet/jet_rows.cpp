@@ -223,8 +223,8 @@ JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c
       break;
     case kJetMoney:
       need(8);
-      v.kind = JetValue::Real;
-      v.real = (double)SignedLittle(p, 8) / 10000.0;
+      v.kind = JetValue::Integer;  // ten-thousandths, as the driver keeps Currency
+      v.integer = SignedLittle(p, 8);
       break;
     case kJetFloat: {
       need(4);

@@ -10,7 +10,8 @@
 
 // A field's value as the driver keeps it: text as Windows-1252 bytes, dates
 // as text "YYYY-MM-DD HH:MM:SS", Yes/No as 0 or 1, whole numbers as
-// integers, the other numbers as reals, binary and OLE data as bytes.
+// integers, Currency as an integer of ten-thousandths, the other numbers as
+// reals, binary and OLE data as bytes.
 struct JetValue {
   enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
   int64_t integer = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/access_dates.h"
+#include "common/access_numbers.h"
 #include "common/codepage.h"
 #include "odbc/odbc_common.h"
 
@@ -150,6 +151,12 @@ void ColumnText(StmtHandle *s, int col, int storage, const char **text, size_t *
     char *p = FormatInteger((long long)sqlite3_column_int64(st, i), end);
     *text = p;
     *length = (size_t)(end - p);
+    return;
+  }
+  if (storage == SQLITE_INTEGER && c.type == AccessType::Currency) {  // ten-thousandths
+    s->scratch = FormatCurrency((long long)sqlite3_column_int64(st, i), true);
+    *text = s->scratch.data();
+    *length = s->scratch.size();
     return;
   }
   if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
@@ -337,8 +344,13 @@ SQLRETURN GetNumberValue(StmtHandle *s, int col, int storage, const std::string 
   double d = strtod(value.c_str(), &end);
   if (end == value.c_str() || *end) return FailCast(s, value);
   const AccessType type = s->exec.columns[(size_t)col - 1].type;
-  const bool whole = storage == SQLITE_INTEGER && type != AccessType::YesNo;
-  const long long w = whole ? (long long)sqlite3_column_int64(s->exec.stmt, col - 1) : 0;
+  // A Currency is an integer of ten-thousandths: whole when they make units.
+  const long long stored =
+      storage == SQLITE_INTEGER ? sqlite3_column_int64(s->exec.stmt, col - 1) : 0;
+  const bool currency = type == AccessType::Currency;
+  const bool whole = storage == SQLITE_INTEGER && type != AccessType::YesNo &&
+                     (!currency || stored % kCurrencyScale == 0);
+  const long long w = !whole ? 0 : currency ? stored / kCurrencyScale : stored;
   auto put = [&](auto v) {
     if (target) memcpy(target, &v, sizeof v);
     if (indicator) *indicator = sizeof v;

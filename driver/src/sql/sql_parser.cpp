@@ -1,6 +1,7 @@
 // Recursive-descent parser for the Access SQL subset. Precedence, loosest
 // first: OR, AND, NOT, comparison / LIKE / IS NULL, &, + -, * /, unary - +.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <strings.h>
 
@@ -222,7 +223,25 @@ struct Parser {
     return left;
   }
 
+  // Whether t is 9223372036854775808, whose negation is the least 64-bit
+  // integer although the digits alone are no 64-bit integer.
+  static bool IsLeastIntegerDigits(const Token &t) {
+    if (t.kind != TokenKind::Number || t.text.find_first_of(".eE") != std::string::npos)
+      return false;
+    errno = 0;
+    unsigned long long value = strtoull(t.text.c_str(), nullptr, 10);
+    return errno == 0 && value == 1ULL << 63;
+  }
+
   ExprPtr Unary() {
+    if (IsSymbol("-") && IsLeastIntegerDigits(Peek(1))) {
+      ++pos;
+      ExprPtr e = Primary();
+      e->kind = ExprKind::Integer;
+      e->integer = INT64_MIN;
+      e->text = "-" + e->text;
+      return e;
+    }
     if (IsSymbol("-")) {
       ExprPtr e = Make(ExprKind::Negate, Peek().offset);
       ++pos;
@@ -460,6 +479,10 @@ struct Parser {
       }
     if (!known)
       throw DriverError("42000", "Syntax error in field definition: unknown type '" + type + "'");
+    if (c.type == AccessType::YesNo) {  // never NULL, No unless given, as in Access
+      c.notNull = true;
+      c.defaultNumber = "0";
+    }
     if (IsSymbol("(")) {
       int size = Size();
       if (c.type == AccessType::Text) {

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "storage/access_like.h"
+#include "common/access_dates.h"
+#include "common/access_numbers.h"
 #include "common/driver_error.h"
+#include "storage/access_like.h"
 #include "sql/sql_ast.h"
 
 namespace {
 
-// What an expression yields, for choosing comparisons and conversions.
-enum class Kind { Text, Number, Date, Bool, Null, Binary };
+// What an expression yields, for choosing comparisons and conversions. A
+// Currency is an INTEGER of ten-thousandths in the generated SQL.
+enum class Kind { Text, Number, Currency, Date, Bool, Null, Binary };
 
 struct Param {
   enum { Text, Integer, Real } type;
@@ -80,9 +83,19 @@ struct Generator {
         return Kind::Date;
       case AccessType::Binary:
         return Kind::Binary;
+      case AccessType::Currency:
+        return Kind::Currency;
       default:
         return Kind::Number;
     }
+  }
+
+  // A column's stored value as it reads: a Yes/No field that a file written
+  // before left NULL reads as No, a Currency field in ten-thousandths.
+  static std::string StoredValue(const ColumnDef &c) {
+    if (c.type == AccessType::YesNo) return "ifnull(" + QuoteName(c.name) + ", 0)";
+    if (c.type == AccessType::Currency) return "tx_money(" + QuoteName(c.name) + ")";
+    return QuoteName(c.name);
   }
 
   Kind Emit(const Expr &e) {
@@ -91,9 +104,9 @@ struct Generator {
         const ColumnDef &c = Column(e.text);
         // Yes/No is stored 0/1 but is -1 for true inside Access expressions.
         if (c.type == AccessType::YesNo)
-          sql += "(-" + QuoteName(c.name) + ")";
+          sql += "(-" + StoredValue(c) + ")";
         else
-          sql += QuoteName(c.name);
+          sql += StoredValue(c);
         return KindOf(c.type);
       }
       case ExprKind::Text:
@@ -120,6 +133,12 @@ struct Generator {
         sql += ")";
         return Kind::Bool;
       case ExprKind::Negate:
+        if (Probe(*e.args[0]) == Kind::Currency) {  // -(least Currency) overflows
+          sql += "tx_moneycheck(-";
+          Emit(*e.args[0]);
+          sql += ")";
+          return Kind::Currency;
+        }
         sql += "(-";
         EmitNumber(*e.args[0]);
         sql += ")";
@@ -139,20 +158,20 @@ struct Generator {
         if (left.kind == ExprKind::Concat) {
           // Matched over the pieces without building the text in SQLite.
           sql += "tx_likecat(";
-          EmitValue(*e.args[1]);
+          EmitPiece(*e.args[1]);
           size_t n = left.args.size(), step = GroupSize(n);
           for (size_t i = 0; i < n; i += step) {
             sql += ", ";
             if (step == 1)
-              EmitValue(*left.args[i]);
+              EmitPiece(*left.args[i]);
             else
               EmitCat(left, i, std::min(n, i + step));
           }
         } else {
           sql += "tx_like(";
-          EmitValue(*e.args[1]);
+          EmitPiece(*e.args[1]);
           sql += ", ";
-          EmitValue(left);
+          EmitPiece(left);
         }
         sql += "))";
         return Kind::Bool;
@@ -179,6 +198,11 @@ struct Generator {
     bool comparison = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
     if (comparison) {
       Kind l = Probe(*e.args[0]), r = Probe(*e.args[1]);
+      CheckComparable(l, r);
+      if (l == Kind::Currency || r == Kind::Currency) {
+        EmitCurrencyComparison(e, l, r);
+        return Kind::Bool;
+      }
       sql += "(";
       EmitCompared(*e.args[0], l, r);
       sql += " " + op + " ";
@@ -197,6 +221,12 @@ struct Generator {
       Emit(*e.args[1]);
       sql += ")";
       return Kind::Text;
+    }
+    if (ArithmeticKind(e, l, r) == Kind::Currency) {
+      sql += "tx_moneycheck(";
+      EmitCurrencyArithmetic(e, true);
+      sql += ")";
+      return Kind::Currency;
     }
     // Dates take part as their day numbers; a date moved by a number of
     // days is a date again.
@@ -231,12 +261,122 @@ struct Generator {
     if (!bare) sql += ")";
   }
 
+  // Currency arithmetic e (+ - * with a Currency result) on ten-thousandths
+  // in SQLite's own integers, so that a chain stays flat as other
+  // arithmetic does (bare as in EmitArithmetic); an overflow there makes
+  // the value a REAL, which tx_moneycheck around the whole refuses. A
+  // product takes its whole-number factor as it is; two Currency factors
+  // (or one and a literal with decimals) go through tx_moneymul, rescaled.
+  void EmitCurrencyArithmetic(const Expr &e, bool bare) {
+    const Expr &left = *e.args[0], &right = *e.args[1];
+    const Expr *factor = nullptr;
+    if (e.text == "*") {
+      factor = WholeFactor(right) ? &right : WholeFactor(left) ? &left : nullptr;
+      if (!factor) {
+        sql += "tx_moneymul(";
+        EmitCurrency(left);
+        sql += ", ";
+        EmitCurrency(right);
+        sql += ")";
+        return;
+      }
+    }
+    const Expr &first = factor == &left ? right : left;
+    if (!bare) sql += "(";
+    bool additive = e.text != "*";
+    if (first.kind == ExprKind::Binary && Probe(first) == Kind::Currency &&
+        (first.text == "*") != additive)
+      EmitCurrencyArithmetic(first, true);
+    else
+      EmitCurrency(first);
+    sql += " " + e.text + " ";
+    if (factor)
+      EmitValue(*factor);
+    else
+      EmitCurrency(right);
+    if (!bare) sql += ")";
+  }
+
+  // Whether e is a whole number that multiplies a Currency as it is (no
+  // Currency itself, no literal with decimals).
+  bool WholeFactor(const Expr &e) {
+    return Probe(e) != Kind::Currency && Exact(e) && !FindKind(e, ExprKind::Real);
+  }
+
   // Whether left, the left operand of op, is arithmetic of op's
   // precedence (+ - or *) that SQLite may take without parentheses.
   bool ChainsWith(const Expr &left, const std::string &op) {
-    if (left.kind != ExprKind::Binary || Probe(left) == Kind::Text) return false;
+    if (left.kind != ExprKind::Binary || Probe(left) == Kind::Text || Probe(left) == Kind::Currency)
+      return false;
     bool additive = op == "+" || op == "-";
     return additive ? left.text == "+" || left.text == "-" : op == "*" && left.text == "*";
+  }
+
+  // The kind of arithmetic e, a + - * / b, text + text excepted: Currency
+  // when + - * join a Currency with a Currency or an exact number (as
+  // Access keeps Currency with whole numbers; with a Single or a Double it
+  // gives a Double), else as Arithmetic says.
+  Kind ArithmeticKind(const Expr &e, Kind l, Kind r) {
+    if (e.text != "/" && (l == Kind::Currency || r == Kind::Currency) &&
+        (l == Kind::Currency || Exact(*e.args[0])) && (r == Kind::Currency || Exact(*e.args[1])))
+      return Kind::Currency;
+    return Arithmetic(e.text, l, r);
+  }
+
+  // Whether e is a number that Currency arithmetic takes without losing
+  // anything: whole numbers and Currency, truth values, a literal of at
+  // most four decimals, NULL, and + - * of those.
+  bool Exact(const Expr &e) {
+    long long scaled;
+    switch (e.kind) {
+      case ExprKind::Column: {
+        AccessType t = Column(e.text).type;
+        return IsNumericType(t) && t != AccessType::Single && t != AccessType::Double;
+      }
+      case ExprKind::Integer:
+      case ExprKind::Null:
+      case ExprKind::CountAll:
+      case ExprKind::Not:
+      case ExprKind::IsNull:
+      case ExprKind::Like:
+        return true;
+      case ExprKind::Real:
+        return LiteralCurrency(e, scaled);
+      case ExprKind::Negate:
+        return Exact(*e.args[0]);
+      case ExprKind::Binary:
+        if (e.text == "/") return false;
+        if (e.text == "+" || e.text == "-" || e.text == "*")
+          return Exact(*e.args[0]) && Exact(*e.args[1]);
+        return true;  // a truth value
+      default:
+        return false;
+    }
+  }
+
+  // A number literal, signed or not, as Currency ten-thousandths in
+  // scaled, when it is one exactly (at most four decimals, within the
+  // type).
+  static bool LiteralCurrency(const Expr &e, long long &scaled) {
+    bool rounded;
+    return ReadLiteralCurrency(e, scaled, rounded) == CurrencyParse::Ok && !rounded;
+  }
+
+  // A number literal, signed or not, read as Currency (ParseCurrency); e
+  // that is no such literal is NotANumber.
+  static CurrencyParse ReadLiteralCurrency(const Expr &e, long long &scaled, bool &rounded) {
+    const Expr *at = &e;
+    bool negative = false;
+    for (; at->kind == ExprKind::Negate; at = at->args[0].get()) negative = !negative;
+    std::string text;
+    if (at->kind == ExprKind::Integer)
+      text = std::to_string(at->integer);
+    else if (at->kind == ExprKind::Real)
+      text = at->text;
+    else
+      return CurrencyParse::NotANumber;
+    if (negative) text = text[0] == '-' ? text.substr(1) : "-" + text;
+    return ParseCurrency(text.data(), text.size(), scaled, &rounded);
   }
 
   // The kind of a + - * / b (text + text excepted): a date plus or minus a
@@ -256,7 +396,14 @@ struct Generator {
       EmitArithmetic(e);
       return;
     }
+    if (k == Kind::Currency) {
+      sql += "tx_moneynum(";
+      Emit(e);
+      sql += ")";
+      return;
+    }
     if (k == Kind::Date || k == Kind::Text || k == Kind::Binary) {
+      CheckLiteral(e, Kind::Number);
       sql += k == Kind::Date ? "tx_serial(" : "tx_number(";
       Emit(e);
       sql += ")";
@@ -302,9 +449,74 @@ struct Generator {
     for (size_t i = from; i < to; i += step) {
       if (i > from) sql += ", ";
       if (step == 1)
-        EmitValue(*e.args[i]);
+        EmitPiece(*e.args[i]);
       else
         EmitCat(e, i, std::min(to, i + step));
+    }
+    sql += ")";
+  }
+
+  // An operand of & or LIKE, which take its text: a Currency as Access
+  // writes it ("12.5").
+  void EmitPiece(const Expr &e) {
+    if (Probe(e) != Kind::Currency) {
+      EmitValue(e);
+      return;
+    }
+    sql += "tx_moneytext(";
+    Emit(e);
+    sql += ")";
+  }
+
+  // e as Currency ten-thousandths: a number literal read from its digits
+  // here (rounded half to even, 22003 beyond the type), any other value by
+  // tx_num (a text read exactly, a date as its day number).
+  void EmitCurrency(const Expr &e) {
+    Kind k = Probe(e);
+    long long scaled;
+    bool rounded;
+    CurrencyParse literal = ReadLiteralCurrency(e, scaled, rounded);
+    if (k == Kind::Currency) {
+      Emit(e);
+    } else if (literal == CurrencyParse::Ok) {
+      Bind({Param::Integer, "", scaled, 0});
+    } else if (literal == CurrencyParse::OutOfRange) {
+      throw DriverError("22003", "Overflow: a value does not fit its field");
+    } else {
+      sql += "tx_num(";
+      if (k == Kind::Date)
+        EmitNumber(e);
+      else
+        EmitValue(e);
+      sql += ", 'M')";
+    }
+  }
+
+  // a op b where one side at least is a Currency: as integers of
+  // ten-thousandths when both are Currency or exact literals, else the
+  // Currency compared exactly with the other number (a date its day
+  // number).
+  void EmitCurrencyComparison(const Expr &e, Kind l, Kind r) {
+    const Expr &a = *e.args[0], &b = *e.args[1];
+    long long scaled;
+    sql += "(";
+    if ((l == Kind::Currency || LiteralCurrency(a, scaled)) &&
+        (r == Kind::Currency || LiteralCurrency(b, scaled))) {
+      EmitCurrency(a);
+      sql += " " + e.text + " ";
+      EmitCurrency(b);
+    } else if (l == Kind::Currency) {
+      sql += "tx_moneycmp(";
+      Emit(a);
+      sql += ", ";
+      EmitNumber(b);
+      sql += ") " + e.text + " 0";
+    } else {
+      sql += "0 " + e.text + " tx_moneycmp(";
+      Emit(b);
+      sql += ", ";
+      EmitNumber(a);
+      sql += ")";
     }
     sql += ")";
   }
@@ -319,6 +531,29 @@ struct Generator {
     Emit(e);
     sql += ")";
     return Kind::Number;
+  }
+
+  // Access refuses to compare a text with a number (or a truth value),
+  // whatever the text holds; so does the driver, before any row is read.
+  static void CheckComparable(Kind l, Kind r) {
+    auto numeric = [](Kind k) {
+      return k == Kind::Number || k == Kind::Currency || k == Kind::Bool;
+    };
+    if ((l == Kind::Text && numeric(r)) || (numeric(l) && r == Kind::Text))
+      throw DriverError("22018", "Data type mismatch in criteria expression.");
+  }
+
+  // A text literal that stands for a number or a date (as kind) must read as
+  // one; refused before any row is read, as the engine would refuse it for
+  // each row. Other expressions are checked as they are computed.
+  static void CheckLiteral(const Expr &e, Kind as) {
+    if (e.kind != ExprKind::Text) return;
+    std::string canonical;
+    double number;
+    if (as == Kind::Number && !ParseAccessNumber(e.text.data(), e.text.size(), number))
+      throw DriverError("22018", "Data type mismatch: '" + e.text + "' is not a number");
+    if (as == Kind::Date && !ParseAccessDate(e.text, canonical))
+      throw DriverError("22018", "Data type mismatch: '" + e.text + "' is not a date");
   }
 
   // The kind of an expression without generating anything.
@@ -342,8 +577,10 @@ struct Generator {
         if (op != "+" && op != "-" && op != "*" && op != "/") return Kind::Bool;
         Kind l = Probe(*e.args[0]), r = Probe(*e.args[1]);
         if (op == "+" && l == Kind::Text && r == Kind::Text) return Kind::Text;
-        return Arithmetic(op, l, r);
+        return ArithmeticKind(e, l, r);
       }
+      case ExprKind::Negate:
+        return Probe(*e.args[0]) == Kind::Currency ? Kind::Currency : Kind::Number;
       default:
         return Kind::Number;
     }
@@ -360,6 +597,7 @@ struct Generator {
       EmitValue(e);
       return;
     }
+    if (k == Kind::Text) CheckLiteral(e, Kind::Date);
     sql += as;
     Emit(e);
     sql += ")";
@@ -376,6 +614,10 @@ struct Generator {
           EmitValue(value);
           return;
         }
+        if (k == Kind::Currency) {
+          EmitPiece(value);
+          return;
+        }
         sql += "tx_text(";
         EmitValue(value);
         sql += ")";
@@ -385,8 +627,12 @@ struct Generator {
           EmitValue(value);
           return;
         }
+        CheckLiteral(value, Kind::Date);
         sql += "tx_date(";
-        EmitValue(value);
+        if (k == Kind::Currency)
+          EmitNumber(value);
+        else
+          EmitValue(value);
         sql += ")";
         return;
       case AccessType::Binary:
@@ -405,16 +651,21 @@ struct Generator {
         numKind = "D";
         break;
       case AccessType::Currency:
-        numKind = "M";
-        break;
+        // A field of a file written before holds whole units as a REAL.
+        CheckLiteral(value, Kind::Number);
+        if (c.currencyAsReal) sql += "tx_moneynum(";
+        EmitCurrency(value);
+        if (c.currencyAsReal) sql += ")";
+        return;
       case AccessType::YesNo:
         numKind = "Y";
         break;
       default:
         numKind = "L";
     }
+    CheckLiteral(value, Kind::Number);
     sql += "tx_num(";
-    if (k == Kind::Date)
+    if (k == Kind::Date || k == Kind::Currency)
       EmitNumber(value);  // a date stored in a number field is its day number
     else
       EmitValue(value);
@@ -445,6 +696,9 @@ struct Generator {
           break;  // -1 or 0, as in Access
         case Kind::Binary:
           r.type = AccessType::Binary;
+          break;
+        case Kind::Currency:
+          r.type = AccessType::Currency;
           break;
         default:
           // A whole number beyond a Long is a Double to Access; it
@@ -493,7 +747,7 @@ struct Generator {
     if (s.star) {
       for (size_t i = 0; i < t.columns.size(); ++i) {
         if (i) sql += ", ";
-        sql += QuoteName(t.columns[i].name);
+        sql += StoredValue(t.columns[i]);
         distinctText(KindOf(t.columns[i].type));
         ResultColumn r;
         r.name = t.columns[i].name;
@@ -511,7 +765,7 @@ struct Generator {
         // A column selected alone keeps its stored value (Yes/No as 0/1).
         if (e.kind == ExprKind::Column) {
           const ColumnDef &c = Column(e.text);
-          sql += QuoteName(c.name);
+          sql += StoredValue(c);
           distinctText(KindOf(c.type));
         } else {
           distinctText(EmitValue(e));
@@ -534,19 +788,21 @@ struct Generator {
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
   }
 
+  // Adds c to the fields a statement writes; one named twice is refused,
+  // as Access does, rather than one of its values silently winning.
+  static void AddDestination(std::vector<const ColumnDef *> &targets, const ColumnDef &c) {
+    for (const ColumnDef *seen : targets)
+      if (seen == &c) throw DriverError("42000", "Duplicate output destination '" + c.name + "'");
+    targets.push_back(&c);
+  }
+
   void Insert(const Statement &s) {
     const TableDef &t = Table(s.table);
     std::vector<const ColumnDef *> targets;
     if (s.insertColumns.empty()) {
       for (const ColumnDef &c : t.columns) targets.push_back(&c);
     } else {
-      for (const std::string &name : s.insertColumns) {
-        const ColumnDef *c = &Column(name);
-        for (const ColumnDef *seen : targets)
-          if (seen == c)
-            throw DriverError("42000", "Duplicate output destination '" + c->name + "'");
-        targets.push_back(c);
-      }
+      for (const std::string &name : s.insertColumns) AddDestination(targets, Column(name));
     }
     if (targets.size() != s.values.size())
       throw DriverError("21S01", "Number of query values and destination fields are not the same");
@@ -572,8 +828,10 @@ struct Generator {
   void Update(const Statement &s) {
     const TableDef &t = Table(s.table);
     sql = "UPDATE " + QuoteName(t.name) + " SET ";
+    std::vector<const ColumnDef *> targets;
     for (size_t i = 0; i < s.assignments.size(); ++i) {
       const ColumnDef &c = Column(s.assignments[i].column);
+      AddDestination(targets, c);
       if (c.type == AccessType::Counter)
         throw DriverError("HY000", "Cannot update '" + c.name + "'; field not updateable");
       CheckNoAggregate(*s.assignments[i].value);

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/access_dates.h"
+#include "common/access_numbers.h"
 #include "storage/access_like.h"
 #include "common/codepage.h"
 
@@ -104,24 +106,58 @@ void Fail(sqlite3_context *ctx, const char *state, const std::string &message) {
   sqlite3_result_error(ctx, text.c_str(), -1);
 }
 
-// Reads a whole number text (blanks around it allowed) as a double.
-bool TextToNumber(const unsigned char *text, int length, double &out) {
-  std::string s((const char *)text, (size_t)length);
-  const char *p = s.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
-  if (!*p) return false;
-  char *end;
-  errno = 0;
-  out = strtod(p, &end);
-  if (end == p) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == 0 && std::isfinite(out);
+void FailOverflow(sqlite3_context *ctx) {
+  Fail(ctx, "22003", "Overflow: a value does not fit its field");
+}
+
+// v as Currency ten-thousandths in *out: an INTEGER as ten-thousandths
+// already when integerIsScaled, else as whole units; a REAL in units
+// (rounded half to even, as the processor rounds by default); a TEXT read
+// exactly. Otherwise fails ctx (22018, or 22003 beyond the type) and
+// returns false. v is not NULL.
+bool CurrencyOf(sqlite3_context *ctx, sqlite3_value *v, bool integerIsScaled, long long &out) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+      long long n = sqlite3_value_int64(v);
+      if (integerIsScaled) {
+        out = n;
+        return true;
+      }
+      if (__builtin_mul_overflow(n, kCurrencyScale, &out)) break;
+      return true;
+    }
+    case SQLITE_FLOAT: {
+      long double r = nearbyintl((long double)sqlite3_value_double(v) * kCurrencyScale);
+      if (!(r >= -9223372036854775808.0L && r <= 9223372036854775807.0L)) break;
+      out = (long long)r;
+      return true;
+    }
+    case SQLITE_TEXT: {
+      const char *t = (const char *)sqlite3_value_text(v);
+      size_t n = (size_t)sqlite3_value_bytes(v);
+      CurrencyParse read = ParseCurrency(t, n, out);
+      if (read == CurrencyParse::Ok) return true;
+      if (read == CurrencyParse::OutOfRange) break;
+      Fail(ctx, "22018", "Data type mismatch: '" + std::string(t, n) + "' is not a number");
+      return false;
+    }
+    default:
+      Fail(ctx, "22018", "Data type mismatch in criteria expression");
+      return false;
+  }
+  FailOverflow(ctx);
+  return false;
 }
 
 void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL) return;
   const char kind = (char)sqlite3_value_text(argv[1])[0];
+  if (kind == 'M') {
+    long long scaled;
+    if (CurrencyOf(ctx, argv[0], false, scaled)) sqlite3_result_int64(ctx, scaled);
+    return;
+  }
   double d;
   if (type == SQLITE_INTEGER) {
     d = (double)sqlite3_value_int64(argv[0]);
@@ -130,7 +166,7 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   } else {
     const unsigned char *t = sqlite3_value_text(argv[0]);
     int n = sqlite3_value_bytes(argv[0]);
-    if (!TextToNumber(t, n, d)) {
+    if (!ParseAccessNumber((const char *)t, (size_t)n, d)) {
       Fail(ctx, "22018",
            "Data type mismatch: '" + std::string((const char *)t, (size_t)n) + "' is not a number");
       return;
@@ -141,14 +177,12 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
       sqlite3_result_int(ctx, d != 0);
       return;
     case 'S':
-    case 'D':
-    case 'M': {
-      if (kind == 'M') d = std::round(d * 10000.0) / 10000.0;
-      // Beyond a Single or a Currency the value is refused, as Access does,
-      // not stored as a number the field cannot hold.
-      const double limit = kind == 'S' ? FLT_MAX : kind == 'M' ? 922337203685477.5807 : DBL_MAX;
+    case 'D': {
+      // Beyond a Single the value is refused, as Access does, not stored as
+      // a number the field cannot hold.
+      const double limit = kind == 'S' ? FLT_MAX : DBL_MAX;
       if (!(std::fabs(d) <= limit)) {
-        Fail(ctx, "22003", "Overflow: a value does not fit its field");
+        FailOverflow(ctx);
         return;
       }
       sqlite3_result_double(ctx, d);
@@ -159,12 +193,91 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
       double lo = kind == 'B' ? 0 : kind == 'I' ? -32768 : -2147483648.0;
       double hi = kind == 'B' ? 255 : kind == 'I' ? 32767 : 2147483647.0;
       if (r < lo || r > hi) {
-        Fail(ctx, "22003", "Overflow: a value does not fit its field");
+        FailOverflow(ctx);
         return;
       }
       sqlite3_result_int64(ctx, (sqlite3_int64)r);
     }
   }
+}
+
+// A Currency field's stored value as ten-thousandths (see the header).
+void MoneyFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  long long scaled;
+  if (CurrencyOf(ctx, argv[0], true, scaled)) sqlite3_result_int64(ctx, scaled);
+}
+
+// Currency ten-thousandths as a plain number of units: an INTEGER when
+// whole, else the nearest REAL.
+void MoneyNumFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  long long scaled = sqlite3_value_int64(argv[0]);
+  if (scaled % kCurrencyScale == 0)
+    sqlite3_result_int64(ctx, scaled / kCurrencyScale);
+  else
+    sqlite3_result_double(ctx, (double)((long double)scaled / kCurrencyScale));
+}
+
+void MoneyTextFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  std::string text = FormatCurrency(sqlite3_value_int64(argv[0]), false);
+  sqlite3_result_text(ctx, text.data(), (int)text.size(), SQLITE_TRANSIENT);
+}
+
+void FailCurrencyOverflow(sqlite3_context *ctx) {
+  Fail(ctx, "22003", "Overflow: a Currency value beyond 922 337 203 685 477.5807");
+}
+
+// Currency arithmetic done in SQLite's integers: a REAL there is one that
+// overflowed them.
+void MoneyCheckFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_FLOAT)
+    FailCurrencyOverflow(ctx);
+  else if (type != SQLITE_NULL)
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// a * b of Currency ten-thousandths, rounded half to even to a
+// ten-thousandth.
+void MoneyMulFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL) return;
+  if (ta != SQLITE_INTEGER || tb != SQLITE_INTEGER) {
+    FailCurrencyOverflow(ctx);
+    return;
+  }
+  __int128 p = (__int128)sqlite3_value_int64(argv[0]) * sqlite3_value_int64(argv[1]);
+  __int128 q = p / kCurrencyScale, rest = p % kCurrencyScale;
+  if (rest < 0) rest = -rest;
+  if (2 * rest > kCurrencyScale || (2 * rest == kCurrencyScale && (q & 1))) q += p < 0 ? -1 : 1;
+  if (q < INT64_MIN || q > INT64_MAX) {
+    FailCurrencyOverflow(ctx);
+    return;
+  }
+  sqlite3_result_int64(ctx, (long long)q);
+}
+
+// Compares Currency ten-thousandths with a number of units exactly (a
+// REAL as closely as a long double holds it times 10 000): -1, 0 or 1.
+void MoneyCompareFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return;
+  long long a;
+  if (!CurrencyOf(ctx, argv[0], true, a)) return;
+  int order;
+  if (sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+    __int128 b = (__int128)sqlite3_value_int64(argv[1]) * kCurrencyScale;
+    order = a < b ? -1 : a > b;
+  } else {
+    long double b = (long double)sqlite3_value_double(argv[1]) * kCurrencyScale;
+    order = a < b ? -1 : a > b;
+  }
+  sqlite3_result_int(ctx, order);
 }
 
 // A value as a number for arithmetic: numbers as they are, a text that
@@ -179,7 +292,7 @@ void NumberFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   const unsigned char *t = sqlite3_value_text(argv[0]);
   int n = sqlite3_value_bytes(argv[0]);
   double d;
-  if (type == SQLITE_BLOB || !TextToNumber(t, n, d)) {
+  if (type == SQLITE_BLOB || !ParseAccessNumber((const char *)t, (size_t)n, d)) {
     Fail(ctx, "22018", "Data type mismatch in criteria expression");
     return;
   }
@@ -286,24 +399,32 @@ void ValueAsText(sqlite3_value *value, char *buffer, const unsigned char **text,
 
 int RegisterAccessFunctions(sqlite3 *db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  int rc = sqlite3_create_function(db, "tx_like", 2, flags, nullptr, LikeFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_likecat", -1, flags, nullptr, LikeCatFunc, nullptr,
-                                 nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_cat", -1, flags, nullptr, CatFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_num", 2, flags, nullptr, NumFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_date", 1, flags, nullptr, DateFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_text", 1, flags, nullptr, TextFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_number", 1, flags, nullptr, NumberFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_serial", 1, flags, nullptr, SerialFunc, nullptr, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_create_function(db, "tx_div", 2, flags, nullptr, DivideFunc, nullptr, nullptr);
+  static const struct {
+    const char *name;
+    int arguments;  // -1: any number
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+  } kFunctions[] = {
+      {"tx_like", 2, LikeFunc},
+      {"tx_likecat", -1, LikeCatFunc},
+      {"tx_cat", -1, CatFunc},
+      {"tx_num", 2, NumFunc},
+      {"tx_date", 1, DateFunc},
+      {"tx_text", 1, TextFunc},
+      {"tx_number", 1, NumberFunc},
+      {"tx_serial", 1, SerialFunc},
+      {"tx_div", 2, DivideFunc},
+      {"tx_money", 1, MoneyFunc},
+      {"tx_moneynum", 1, MoneyNumFunc},
+      {"tx_moneytext", 1, MoneyTextFunc},
+      {"tx_moneycheck", 1, MoneyCheckFunc},
+      {"tx_moneymul", 2, MoneyMulFunc},
+      {"tx_moneycmp", 2, MoneyCompareFunc},
+  };
+  int rc = SQLITE_OK;
+  for (const auto &f : kFunctions)
+    if (rc == SQLITE_OK)
+      rc = sqlite3_create_function(db, f.name, f.arguments, flags, nullptr, f.function, nullptr,
+                                   nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_collation(db, "TXNOCASE", SQLITE_UTF8, nullptr, NoCaseCollation);
   return rc;

@@ -8,6 +8,13 @@
 //   tx_num(value, kind)              conversion for a number column; kind is
 //                                    one of B I L S D M Y (byte, integer,
 //                                    long, single, double, currency, yes/no)
+//   tx_money(stored)                 a Currency field's value as it reads
+//   tx_moneynum(money)               a Currency value as a plain number
+//   tx_moneytext(money)              a Currency value as text ("12.5")
+//   tx_moneycheck(money)             22003 when Currency arithmetic done
+//                                    in SQLite's integers overflowed
+//   tx_moneymul(a, b)                a * b of Currency values
+//   tx_moneycmp(money, number)       -1, 0 or 1, exactly
 //   tx_date(value)                   conversion for a date column
 //   tx_text(value)                   conversion for a text column
 //   tx_number(value)                 an operand of arithmetic as a number
@@ -15,6 +22,13 @@
 //   tx_div(a, b)                     Access '/': a real; b = 0 is an error
 //   collation TXNOCASE               Windows-1252 comparison without case
 // Failing conversions raise errors whose message starts with "[SQLSTATE] ".
+//
+// A Currency value is a 64-bit INTEGER of ten-thousandths wherever the
+// generated SQL computes with it (tx_num(v, 'M') makes one) and in the
+// fields the driver writes. A Currency field holds no affinity, so a REAL
+// there stays a REAL: one of whole units, as files written before the
+// values were exact hold them (and a reader that binds doubles writes
+// them); tx_money reads either.
 #ifndef TALLIX_DRIVER_SRC_STORAGE_ENGINE_FUNCTIONS_H
 #define TALLIX_DRIVER_SRC_STORAGE_ENGINE_FUNCTIONS_H
 #include <cstddef>

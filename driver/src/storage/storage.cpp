@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libgen.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/access_numbers.h"
 #include "common/driver_error.h"
 #include "storage/jet_source.h"
 #include "storage/left_journal.h"
@@ -66,16 +68,24 @@ bool IsPlainNumber(const std::string &text) {
 std::string ColumnDdl(const ColumnDef &c, bool isKey) {
   std::string q = QuoteName(c.name);
   std::string ddl = q;
+  // A Currency field has no affinity: INTEGER ten-thousandths, a REAL whole
+  // units (engine_functions.h).
   if (c.type == AccessType::Counter && isKey)
     ddl += " INTEGER PRIMARY KEY AUTOINCREMENT";
-  else
+  else if (*StorageClassOf(c.type))
     ddl += std::string(" ") + StorageClassOf(c.type);
   // A named check, so a violation can say which field was too small.
   if (c.type == AccessType::Text)
     ddl += " CONSTRAINT " + QuoteName("len:" + c.name) + " CHECK (length(CAST(" + q +
            " AS BLOB)) <= " + std::to_string(c.size) + ")";
   if (c.notNull && !(c.type == AccessType::Counter && isKey)) ddl += " NOT NULL";
-  if (IsPlainNumber(c.defaultNumber)) ddl += " DEFAULT " + c.defaultNumber;
+  long long scaled;
+  if (c.type == AccessType::Currency) {
+    if (ParseCurrency(c.defaultNumber.data(), c.defaultNumber.size(), scaled) == CurrencyParse::Ok)
+      ddl += " DEFAULT " + std::to_string(scaled);
+  } else if (IsPlainNumber(c.defaultNumber)) {
+    ddl += " DEFAULT " + c.defaultNumber;
+  }
   return ddl;
 }
 
@@ -236,7 +246,13 @@ void LoadCatalog(Database &d) {
     if (!AccessTypeFromName((const char *)sqlite3_column_text(st, 2), c.type))
       c.type = AccessType::Memo;
     c.size = sqlite3_column_int(st, 3);
-    c.notNull = sqlite3_column_int(st, 4) != 0;
+    // A Yes/No field is never NULL; one made before that held (it reads as No).
+    c.notNull = sqlite3_column_int(st, 4) != 0 || c.type == AccessType::YesNo;
+    const char *declared = nullptr;
+    if (c.type == AccessType::Currency &&
+        sqlite3_table_column_metadata(d.db, "main", table.c_str(), c.name.c_str(), &declared,
+                                      nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+      c.currencyAsReal = declared && strcasecmp(declared, "REAL") == 0;
     t.columns.push_back(c);
     rc = SQLITE_OK;
   }

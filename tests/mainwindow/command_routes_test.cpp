@@ -9,15 +9,18 @@
 #include <commctrl.h>
 #include <htmlhelp.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../help_about/shell_recorder.h"
 #include "dialogs/add_edit_snippet.h"
+#include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/desktop_browser.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
@@ -173,8 +176,16 @@ bool WriteTextFile(const std::string &path, const std::string &text) {
   return written == text.size();
 }
 
-// The main window over a program folder that also holds the help file and
-// its plain pages; nothing reaches the shell or HTML Help, both record.
+// What would have gone to the desktop's browser under Wine.
+std::vector<std::string> browserCommands;
+long RecordBrowser(const std::string &commandLine) {
+  browserCommands.push_back(commandLine);
+  return 0;
+}
+
+// The main window over a program folder that also holds the help file, its
+// plain pages and the updater; nothing reaches the shell, the desktop's
+// browser or HTML Help, all record.
 class CommandRouteTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -184,7 +195,10 @@ class CommandRouteTest : public MainWindowTest {
     ASSERT_TRUE(CreateDirectoryA((folder + "help").c_str(), nullptr));
     ASSERT_TRUE(WriteTextFile(folder + "help\\index.html", "<html></html>"));
     ASSERT_TRUE(WriteTextFile(folder + "help\\contents.html", "<html></html>"));
+    ASSERT_TRUE(WriteTextFile(folder + "Updater.exe", "MZ"));
     answers = Answers();
+    browserCommands.clear();
+    SetDesktopBrowserRunner(RecordBrowser);
     HtmlHelpCalls.clear();
     RecordShell();
     ForgetHtmlHelp();
@@ -193,6 +207,7 @@ class CommandRouteTest : public MainWindowTest {
 
   void TearDown() override {
     StopRecordingShell();
+    SetDesktopBrowserRunner(nullptr);
     SetHtmlHelpLoader(nullptr, nullptr);
     ForgetHtmlHelp();
     SetRunningUnderWine(-1);
@@ -268,10 +283,10 @@ TEST_F(CommandRouteTest, EachCommandOpensItsOwnWindow) {
   EXPECT_EQ(DBList.size(), 1u) << "the cancelled picker added nothing";
 }
 
-// What reaches the shell, exactly: help under Wine opens the plain pages
-// (F1 the contents, the Help command the first page) with no owner; the
-// updater gets its command line; the context menu hands over the file, web
-// or mail address in the cell under the right-click.
+// What reaches the shell, exactly: the updater gets its command line; the
+// context menu hands over the file, web or mail address in the cell under
+// the right-click. Help under Wine goes to the desktop's browser instead,
+// with the plain page (F1 the contents, the Help command the first page).
 TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   std::string a = NewDatabase("alpha", 0);
   InsertStoredSnippet(a, "see www.example.org/basic.", "x", "05/17/08 14:03:09", "ann",
@@ -287,15 +302,16 @@ TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   const struct {
     const char *what;
     Route route;
-    int id, row, column;  // the cell under a right-click
-    std::string file;
+    int id, row, column;     // the cell under a right-click
+    std::string file;        // the browser's page for help
     const char *parameters;  // null: none
     bool ownedByMainWindow;
+    bool toBrowser = false;
   } cases[] = {
       {"Check for updates", kMenu, IDM_UPDATES, 0, 0, updater, updateList, true},
-      {"Help menu", kMenu, IDM_HELP, 0, 0, firstPage, nullptr, false},
-      {"help from the toolbar", kToolbarNotify, TB_HELP, 0, 0, firstPage, nullptr, false},
-      {"F1", kHelpKey, 0, 0, 0, contents, nullptr, false},
+      {"Help menu", kMenu, IDM_HELP, 0, 0, firstPage, nullptr, false, true},
+      {"help from the toolbar", kToolbarNotify, TB_HELP, 0, 0, firstPage, nullptr, false, true},
+      {"F1", kHelpKey, 0, 0, 0, contents, nullptr, false, true},
       {"Open as File", kContextMenu, IDM_OPEN_FILE, 0, 4, a, nullptr, true},
       {"Open as URL", kContextMenu, IDM_OPEN_URL, 1, 4, "http://www.example.org/basic", nullptr,
        true},
@@ -305,11 +321,18 @@ TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     RecordShell();
+    browserCommands.clear();
     StopWatchingDialogs();
     WatchDialogs(AnswerWindow);
     Deliver(c.route, c.id, c.row, c.column);
     EXPECT_TRUE(SeenDialogs().empty()) << DescribeSeen();
     EXPECT_TRUE(CommandCalls().empty());
+    if (c.toBrowser) {
+      EXPECT_TRUE(ShellCalls().empty());
+      EXPECT_EQ(browserCommands, std::vector<std::string>{DesktopBrowserCommand(c.file)});
+      continue;
+    }
+    EXPECT_TRUE(browserCommands.empty());
     EXPECT_EQ(ShellCalls().size(), 1u);
     if (ShellCalls().size() != 1u) continue;
     const ShellCall &call = ShellCalls()[0];

@@ -55,6 +55,27 @@ static std::string RefusalText(SearchRefusal refusal) {
   }
 }
 
+// The message that names the checked files a search could not search.
+static std::string UnsearchedText(const std::vector<UnsearchedFile> &files) {
+  std::string text = "These databases could not be searched, so the list holds nothing from them:";
+  int missing = 0;
+  for (const UnsearchedFile &file : files) {
+    text += "\r\n" + file.path + (file.missing ? " (not found)" : "");
+    missing += file.missing;
+  }
+  const bool unreadable = missing < (int)files.size();
+  if (missing)
+    text +=
+        "\r\nA file not found was moved, renamed or deleted since it was listed; Manage "
+        "Databases removes it from the list.";
+  if (unreadable)
+    text += missing ? "\r\nEach of the others may be damaged, in use by another program, "
+                      "unreadable or not a snippet database."
+                    : "\r\nEach may be damaged, in use by another program, unreadable or not a "
+                      "snippet database.";
+  return text;
+}
+
 void ID_Button1_Clicked() {
   std::string mode = GetComboText(hMatchModeCombo, -1);
   std::string field = GetComboText(hSearchFieldCombo, -1);
@@ -77,23 +98,15 @@ void ID_Button1_Clicked() {
     HiliteWords += word + " ";
   }
   ConfigureCodeView(hCodeView);
-  std::vector<std::string> unopened;
-  SearchDatabases(mode, field, text, &unopened);
+  std::vector<UnsearchedFile> unsearched;
+  SearchDatabases(mode, field, text, &unsearched);
   NoteListCut();
   SendMessageA(hResultsList, WM_SETREDRAW, TRUE, 0);
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
   SearchResultsShown = 1;
   // Told, or a file that could not be read would pass for one without matches.
-  if (!unopened.empty()) {
-    std::string note =
-        "These databases could not be searched, so the list holds nothing from them:";
-    for (const std::string &path : unopened) note += "\r\n" + path;
-    note +=
-        "\r\nEach may be damaged, in use by another program, unreadable or not a snippet "
-        "database.";
-    ShowPlainMessage(note);
-  }
+  if (!unsearched.empty()) ShowPlainMessage(UnsearchedText(unsearched));
 }
 
 void SearchEditChanged() {

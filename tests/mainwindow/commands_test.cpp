@@ -22,6 +22,7 @@
 #include "store/store_fixture.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
+#include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
 
@@ -82,9 +83,9 @@ TEST_F(MainWindowTest, TypingPastTheSearchBoxsWidthWaitsForEnter) {
   EXPECT_EQ(GetText(hSearchBox), text + ",only");
 }
 
-// A searched file that cannot be opened or queried is named once the list is filled;
-// before, its missing matches passed for none. Files that open but match
-// nothing are not named.
+// A searched file that cannot be opened or queried, or that is gone from
+// disk, is named once the list is filled; before, its missing matches passed
+// for none. Files that open but match nothing are not named.
 TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
   std::string good = NewDatabase("alpha", 0), empty = NewDatabase("beta", 0);
   InsertStoredSnippet(good, "sort a list", "x");
@@ -98,13 +99,21 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
   ASSERT_EQ(OpenDB(foreign), 0);
   EXPECT_EQ(ExecSQL("DROP TABLE Table1"), 0);
   CloseDB(0);
+  // Listed when the program starts, deleted before the search.
+  std::string gone = NewDatabase("gone", 0);
+  const std::string head =
+      "These databases could not be searched, so the list holds nothing from them:\r\n";
   const std::string tail =
       "\r\nEach may be damaged, in use by another program, unreadable or not a snippet database.";
+  const std::string goneTail =
+      "\r\nA file not found was moved, renamed or deleted since it was listed; Manage Databases "
+      "removes it from the list.";
   const struct {
     std::vector<std::string> files;
     const char *text;
     std::vector<std::string> found;
     std::string told;
+    bool removeGone;
   } cases[] = {
       {{broken, good, empty},
        "sort",
@@ -117,11 +126,23 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
        "These databases could not be searched, so the list holds nothing from them:\r\n" + foreign +
            "\r\n" + broken + tail},
       {{good, empty}, "nothing like it", {}, ""},  // every file opens: nothing to say
+      {{good, gone}, "sort", {"sort a list"}, head + gone + " (not found)" + goneTail, true},
+      {{gone, broken, good},
+       "sort",
+       {"sort a list"},
+       head + gone + " (not found)\r\n" + broken + goneTail +
+           "\r\nEach of the others may be damaged, in use by another program, unreadable or not "
+           "a snippet database.",
+       true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
+    if (c.removeGone && !FileExists(gone)) gone = NewDatabase("gone", 0);
     WriteSettingsFor(c.files);
     Start();
+    if (c.removeGone) {
+      ASSERT_TRUE(DeleteFileA(gone.c_str()));
+    }
     WatchDialogs(PressButton(IDOK));
     SetText(hSearchBox, c.text);
     Command(IDC_FIND_BUTTON, BN_CLICKED);

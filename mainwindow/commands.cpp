@@ -13,6 +13,7 @@
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
+#include "mainwindow/search_marks.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
 #include "store/listing.h"
@@ -98,6 +99,7 @@ void ID_Button1_Clicked() {
     HiliteWords += word + " ";
   }
   ConfigureCodeView(hCodeView);
+  LastSearch = {mode, field, text};
   std::vector<UnsearchedFile> unsearched;
   SearchDatabases(mode, field, text, &unsearched);
   NoteListCut();

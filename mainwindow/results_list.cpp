@@ -5,6 +5,7 @@
 #include "codeview/scintilla_interface.h"
 #include "data/result_grid.h"
 #include "dialogs/pickers.h"
+#include "mainwindow/search_marks.h"
 #include "settings/db_list.h"
 #include "settings/settings_file.h"
 #include "store/listing.h"
@@ -76,6 +77,7 @@ void ShowSelectedSnippet() {
   int database = (int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn));
   std::string path = GetDBPathNameFromID(database);
   if (ID != 0 && FileExists(path)) GetSnippetCode(path, "Table1", ID);
+  MarkSearchInCodeView();
   // The loaded code is where editing starts: an undo must not take it away
   // (and leave an empty body for Save Code window to store).
   SendMessageA(hCodeView, SCI_EMPTYUNDOBUFFER, 0, 0);

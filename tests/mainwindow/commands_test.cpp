@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
@@ -294,6 +295,81 @@ TEST_F(MainWindowTest, ARefusedSearchIsNotRepeatedByTheRefreshAfterASave) {
       EXPECT_EQ(Subjects(), expected);
     }
   }
+}
+
+// The code view's text with "{" and "}" around each run that carries both
+// match marks; a run with only one of them shows as "?".
+std::string MarkedCode() {
+  const std::string code = CodeText();
+  std::string marked;
+  bool open = false;
+  for (size_t i = 0; i <= code.size(); i++) {
+    bool back = i < code.size() &&
+                SendMessageA(hCodeView, SCI_INDICATORVALUEAT, kMatchBackIndicator, i) != 0;
+    bool text = i < code.size() &&
+                SendMessageA(hCodeView, SCI_INDICATORVALUEAT, kMatchTextIndicator, i) != 0;
+    if (back != text) return "?";
+    if (back && !open) marked += '{';
+    if (!back && open) marked += '}';
+    open = back;
+    if (i < code.size()) marked += code[i];
+  }
+  return marked;
+}
+
+// Every place the search matched is marked, whatever its lexical style: a
+// keyword, a string, a comment; before, only plain names were highlighted.
+// The marks follow the switches of the search words' look.
+TEST_F(MainWindowTest, EveryPlaceTheSearchMatchedIsMarkedInTheCode) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "scores", "Print \"number\"\n' prints twice\nScore = Score + 1");
+  WriteSettingsFor({a});
+  Start();
+  if (!IniSettings.hilite) Command(IDM_HILITE);
+  ASSERT_EQ(IniSettings.syntax, 1);
+  const struct {
+    int mode;   // 0 all words, 1 any words, 2 exact match
+    int field;  // 0 entire message, 3 body only
+    const char *text;
+    const char *marked;
+  } cases[] = {
+      {0, 0, "print", "{Print} \"number\"\r\n' prints twice\r\nScore = Score + 1\r\n"},
+      {1, 3, "number, print, twice, score",
+       "{Print} \"{number}\"\r\n' prints {twice}\r\n{Score} = {Score} + 1\r\n"},
+      {0, 3, "print,twice", "{Print} \"number\"\r\n' prints {twice}\r\nScore = Score + 1\r\n"},
+      {2, 0, "prints tw", "Print \"number\"\r\n' {prints tw}ice\r\nScore = Score + 1\r\n"},
+      {2, 3, "score*1", "Print \"number\"\r\n' prints twice\r\n{Score = Score + 1}\r\n"},
+      {1, 0, "prin*", "{Print} \"number\"\r\n' {prints} twice\r\nScore = Score + 1\r\n"},
+      {1, 2, "scores", "Print \"number\"\r\n' prints twice\r\nScore = Score + 1\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    SendMessageA(hMatchModeCombo, CB_SETCURSEL, c.mode, 0);
+    SendMessageA(hSearchFieldCombo, CB_SETCURSEL, c.field, 0);
+    SetText(hSearchBox, c.text);
+    Command(IDC_FIND_BUTTON, BN_CLICKED);
+    ASSERT_EQ(Subjects(), std::vector<std::string>{"scores"});
+    EXPECT_EQ(MarkedCode(), c.marked);
+  }
+  // The switches: no marks with highlighting or colouring off, back when on.
+  SendMessageA(hMatchModeCombo, CB_SETCURSEL, 1, 0);
+  SendMessageA(hSearchFieldCombo, CB_SETCURSEL, 0, 0);
+  SetText(hSearchBox, "twice");
+  Command(IDC_FIND_BUTTON, BN_CLICKED);
+  const std::string twice = "Print \"number\"\r\n' prints {twice}\r\nScore = Score + 1\r\n";
+  const std::string plain = "Print \"number\"\r\n' prints twice\r\nScore = Score + 1\r\n";
+  EXPECT_EQ(MarkedCode(), twice);
+  for (int toggle : {IDM_HILITE, IDM_SYNTAX}) {
+    SCOPED_TRACE(toggle);
+    Command(toggle);
+    EXPECT_EQ(MarkedCode(), plain);
+    SelectRow(hResultsList, 0);  // shown again: still none
+    ShowSelectedSnippet();
+    EXPECT_EQ(MarkedCode(), plain);
+    Command(toggle);
+    EXPECT_EQ(MarkedCode(), twice);
+  }
+  SaveScreenshot("code_view_search_marks");
 }
 
 TEST_F(MainWindowTest, PreviousAndNextStopAtTheEndsAndStartFromTheTop) {

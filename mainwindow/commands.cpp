@@ -159,6 +159,11 @@ void SaveCodeWindow() {
 
 void DeleteSelectedSnippet() {
   int row = GetSelectedRow(hResultsList);
+  // Nothing to confirm: a yes would delete nothing.
+  if (row < 0) {
+    ShowPlainMessage("No snippet is selected. Select the snippet to delete in the list first.");
+    return;
+  }
   if (ShowMessageBox("Are You Sure? ", "DELETE THIS RECORD", MB_YESNO) == IDYES) {
     DeleteSnippet();
     ListSelectedDatabase();
@@ -222,9 +227,11 @@ void RefreshAfterEdit() {
   }
 }
 
-void AddNewSnippet() {
+// A dialog that wrote nothing leaves the list as it was, selection and all.
+void AddNewSnippet(bool listDatabase) {
   SnippetToEdit = "-1";
-  AddEditSnippet(hMainForm);
+  if (AddEditSnippet(hMainForm) == 0) return;
+  if (listDatabase) SearchResultsShown = 0;
   RefreshAfterEdit();
 }
 
@@ -234,8 +241,7 @@ void AddNewSnippet() {
 void EditSelectedSnippet() {
   int selected = GetSelectedRow(hResultsList);
   SnippetToEdit = FormatNumber(selected);
-  AddEditSnippet(hMainForm);
-  RefreshAfterEdit();
+  if (AddEditSnippet(hMainForm) > 0) RefreshAfterEdit();
   EnsureRowVisible(hResultsList, selected, FALSE);
 }
 
@@ -313,8 +319,7 @@ void RunContextCommand(int id) {
       break;
     }
     case IDM_CONTEXT_ADD:
-      SearchResultsShown = 0;
-      AddNewSnippet();
+      AddNewSnippet(true);
       break;
     case IDM_CONTEXT_EDIT:
       EditSelectedSnippet();

@@ -57,6 +57,10 @@ void ListSelectedDatabase() {
   NoteListCut();
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
+  // The list holds the listing now, whoever asked for it (a delete, Manage
+  // Databases): the refreshes after Add, Edit and Save Code window must list
+  // again, not bring back a search the list no longer shows.
+  SearchResultsShown = 0;
 }
 
 void SelectFirstRow() {

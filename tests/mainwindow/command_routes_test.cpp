@@ -398,8 +398,10 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
     int searchResultsShown;
     const char *stored;  // the first database's subjects afterwards, by ID
   } cases[] = {
+      // A listing, after Manage Databases or a delete, is what the next
+      // refresh follows: it used to bring the old search back.
       {"Manage Databases", kMenu, IDM_MANAGE_DATABASES, 0, 0, nullptr, IDOK,
-       "sort two, other, sort one", 1, "sort one, other, sort two"},
+       "sort two, other, sort one", 0, "sort one, other, sort two"},
       {"Add New Snippet", kMenu, IDM_ADD_SNIPPET, 0, 0, "sort added", IDOK,
        "sort added, sort two, sort one", 1, "sort one, other, sort two, sort added"},
       {"context Add", kContextMenu, IDM_CONTEXT_ADD, 1, 4, "sort added again", IDOK, "beta 1", 0,
@@ -411,7 +413,7 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
        "sort added again, sort added, sort two, sort edited", 1,
        "sort edited, other, sort two, sort added, sort added again"},
       {"context Delete, answered Yes", kContextMenu, IDM_CONTEXT_DELETE, 1, 4, nullptr, IDYES,
-       "beta 1", 1, "sort edited, other, sort two, sort added again"},
+       "beta 1", 0, "sort edited, other, sort two, sort added again"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

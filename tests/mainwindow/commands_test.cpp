@@ -453,6 +453,91 @@ TEST_F(MainWindowTest, DeleteAsksFirstAndListsTheDatabaseAgain) {
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 2", "alpha 1"}));
 }
 
+// With no snippet selected there is nothing to confirm: the menu and the
+// context menu say so, ask nothing and delete nothing.
+TEST_F(MainWindowTest, DeleteWithNothingSelectedSaysSoAndAsksNothing) {
+  std::string a = NewDatabase("alpha", 3);
+  WriteSettingsFor({a});
+  Start();
+  for (int route : {IDM_DELETE_RECORD, IDM_CONTEXT_DELETE}) {
+    SCOPED_TRACE(route);
+    LVITEMA clear = {};
+    clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
+    WatchDialogs(PressButton(IDYES));
+    if (route == IDM_DELETE_RECORD)
+      Command(route);
+    else
+      RunContextCommand(route);
+    StopWatchingDialogs();
+    ASSERT_EQ(SeenDialogs().size(), 1u) << DescribeSeen();
+    EXPECT_EQ(SeenDialogs()[0].caption, "");
+    EXPECT_EQ(SeenDialogs()[0].text,
+              "No snippet is selected. Select the snippet to delete in the list first.");
+  }
+  EXPECT_EQ(CountSnippets(a), 3);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 3", "alpha 2", "alpha 1"}));
+}
+
+// The Add/Edit dialog is cancelled; the delete confirmation answered Yes,
+// other message boxes OK.
+std::function<void(HWND)> CancelAddConfirmDelete() {
+  return [](HWND dialog) {
+    if (GetText(dialog) == SnippetDialogTitle)
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSnippetCancel, BN_CLICKED),
+                   (LPARAM)GetDlgItem(dialog, kSnippetCancel));
+    else
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+}
+
+// A delete after a search lists the database; what refreshes the list next
+// follows that listing, and a dialog that wrote nothing leaves the list,
+// its selection included, as it was. Cancel used to bring the old search's
+// results back.
+TEST_F(MainWindowTest, CancelInAddLeavesTheListAsItWas) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "socket open", "Print 1");
+  InsertStoredSnippet(a, "other thing", "Print 2");
+  InsertStoredSnippet(a, "socket close", "Print 3");
+  WriteSettingsFor({a});
+  Start();
+  WatchDialogs(CancelAddConfirmDelete());
+  SetText(hSearchBox, "socket");
+  Command(IDC_FIND_BUTTON, BN_CLICKED);
+  ASSERT_EQ(Subjects(), (std::vector<std::string>{"socket close", "socket open"}));
+
+  // Cancel after a search: the search results stay, the second row still selected.
+  SelectRow(hResultsList, 1);
+  PumpMessages();
+  Command(IDM_ADD_SNIPPET);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"socket close", "socket open"}));
+  EXPECT_EQ(GetSelectedRow(hResultsList), 1);
+
+  Command(IDM_DELETE_RECORD);  // socket open
+  const std::vector<std::string> listing = {"socket close", "other thing"};
+  ASSERT_EQ(Subjects(), listing);
+  EXPECT_EQ(SearchResultsShown, 0);
+  for (int route : {IDM_ADD_SNIPPET, IDM_CONTEXT_ADD, IDM_CONTEXT_EDIT}) {
+    SCOPED_TRACE(route);
+    SelectRow(hResultsList, 1);
+    PumpMessages();
+    if (route == IDM_ADD_SNIPPET)
+      Command(route);
+    else
+      RunContextCommand(route);
+    EXPECT_EQ(Subjects(), listing);
+    EXPECT_EQ(GetSelectedRow(hResultsList), 1);
+  }
+  // Saving the code after the delete lists the database, not the old search.
+  SetWindowTextA(hCodeView, "Print 20");
+  Command(IDM_SAVE_CODE);
+  EXPECT_EQ(Subjects(), listing);
+  StopWatchingDialogs();
+  EXPECT_EQ(CountSnippets(a), 2);
+}
+
 TEST_F(MainWindowTest, TheRecordCountHasAFloorACeilingAndCancelChangesNothing) {
   WriteSettingsFor({NewDatabase("alpha", 1)});
   Start();

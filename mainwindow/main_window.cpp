@@ -177,6 +177,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MOVE:
       MsgMove(window);
       break;
+    case WM_GETMINMAXINFO:
+      MsgGetMinMaxInfo(window, (MINMAXINFO *)lParam);
+      return 0;
     case WM_COMMAND:
       return MsgCommand(window, message, wParam, lParam);
     case WM_NOTIFY:

@@ -124,8 +124,9 @@ void CheckForUpdates(HWND owner) {
   // where new versions are.
   if (!FileExists(updater)) {
     const std::string text =
-        "The updater, Updater.exe, is not in the program folder\r\n" + ProgramFolder() +
-        "\r\nso updates cannot be checked for from here. New versions of TALLIX are found at\r\n" +
+        "The updater (Updater.exe) is not in the program folder, so TALLIX cannot check for "
+        "updates itself.\r\nProgram folder: " +
+        ProgramFolder() + "\r\n\r\nNew versions of TALLIX are found on the download page:\r\n" +
         DownloadPageAddress;
     ShowMessageBox(text.c_str(), "", MB_OK);
     return;

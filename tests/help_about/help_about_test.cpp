@@ -364,9 +364,11 @@ TEST_F(HelpAboutTest, WithoutTheUpdaterTheDownloadPageIsNamed) {
   ASSERT_EQ(1u, SeenDialogs().size());
   EXPECT_EQ("", SeenDialogs()[0].caption);
   const std::vector<std::string> expected = {
-      "The updater, Updater.exe, is not in the program folder",
-      folder,
-      "so updates cannot be checked for from here. New versions of TALLIX are found at",
+      "The updater (Updater.exe) is not in the program folder, so TALLIX cannot check for updates "
+      "itself.",
+      "Program folder: " + folder,
+      "",
+      "New versions of TALLIX are found on the download page:",
       DownloadPageAddress,
   };
   EXPECT_EQ(expected, Lines(SeenDialogs()[0].text));

@@ -1,5 +1,7 @@
 #include "codeview/code_view.h"
 
+#include <algorithm>
+
 #include "codeview/basic_keywords.h"
 #include "codeview/scintilla_interface.h"
 #include "toolkit/program_windows.h"
@@ -82,7 +84,35 @@ void ConfigureSyntaxColoring(HWND view) {
   for (int style = SCE_B_CONSTANT; style <= SCE_B_BINNUMBER; style++) SetLexicalStyle(view, style);
 }
 
+// The search words' look for the places the search matched, whatever their
+// lexical style: keywords of the earlier lists, comments and strings win
+// over the fourth list.
+void ConfigureMatchIndicators(HWND view) {
+  Send(view, SCI_INDICSETSTYLE, kMatchBackIndicator, INDIC_FULLBOX);
+  Send(view, SCI_INDICSETFORE, kMatchBackIndicator, kHiliteBack);
+  Send(view, SCI_INDICSETALPHA, kMatchBackIndicator, 255);
+  Send(view, SCI_INDICSETOUTLINEALPHA, kMatchBackIndicator, 255);
+  Send(view, SCI_INDICSETUNDER, kMatchBackIndicator, 1);
+  Send(view, SCI_INDICSETSTYLE, kMatchTextIndicator, INDIC_TEXTFORE);
+  Send(view, SCI_INDICSETFORE, kMatchTextIndicator, kBlack);
+}
+
 }  // namespace
+
+void MarkSearchMatches(HWND view, const std::vector<TextSpan> &spans) {
+  const size_t length = (size_t)Send(view, SCI_GETLENGTH, 0, 0);
+  for (int indicator : {kMatchBackIndicator, kMatchTextIndicator}) {
+    Send(view, SCI_SETINDICATORCURRENT, indicator, 0);
+    Send(view, SCI_INDICATORCLEARRANGE, 0, length);
+  }
+  if (!IniSettings.syntax || !IniSettings.hilite) return;
+  for (int indicator : {kMatchBackIndicator, kMatchTextIndicator}) {
+    Send(view, SCI_SETINDICATORCURRENT, indicator, 0);
+    for (const TextSpan &span : spans)
+      if (span.start < length)
+        Send(view, SCI_INDICATORFILLRANGE, span.start, std::min(span.length, length - span.start));
+  }
+}
 
 void SetSciStyle(HWND view, int style, COLORREF fore, COLORREF back, int size,
                  const std::string &font) {
@@ -120,4 +150,5 @@ void ConfigureCodeView(HWND view) {
   Send(view, SCI_SETCARETLINEBACK, RGB(248, 252, 216), 0);
   Send(view, SCI_SETCARETLINEVISIBLE, 1, 0);
   Send(view, SCI_SETINDENTATIONGUIDES, 1, 0);
+  ConfigureMatchIndicators(view);
 }

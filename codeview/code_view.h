@@ -9,6 +9,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "toolkit/helpers.h"  // TextSpan
 
 // Puts view into the program's look from syntax, wrap, hilite and zoom of
 // IniSettings and from HiliteWords, sending the whole configuration again
@@ -17,6 +20,18 @@
 // colouring is on). The zoom is always IniSettings.zoom, undoing any zoom
 // step made since. A null view changes only the check marks.
 void ConfigureCodeView(HWND view);
+
+// The indicators that mark where the search matched (MarkSearchMatches):
+// the program's colour behind the text, and black text.
+const int kMatchBackIndicator = 8;  // INDICATOR_CONTAINER, the first the lexer leaves free
+const int kMatchTextIndicator = 9;
+
+// Marks spans of view's text with both match indicators, after taking away
+// every mark it had. The marks show only with syntax colouring and search
+// word highlighting on (the switches of the search words' style); with
+// either off the view is left without marks. Spans past the text's end are
+// cut to it.
+void MarkSearchMatches(HWND view, const std::vector<TextSpan> &spans);
 
 // Sets style's colours (Win32 colour values); its size only when size is 1
 // or more, its font only when font is not empty.

@@ -291,6 +291,9 @@ void ClearSnippetFields(HWND dialog) {
   SetText(Item(dialog, kSnippetBody), "");
 }
 
+// Snippets written since the dialog opened, for AddEditSnippet's answer.
+static int SnippetsWritten;
+
 INT_PTR CALLBACK AddEditSnippetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
@@ -307,11 +310,17 @@ INT_PTR CALLBACK AddEditSnippetProc(HWND dialog, UINT message, WPARAM wParam, LP
       if (HIWORD(wParam) != BN_CLICKED) break;
       switch (LOWORD(wParam)) {
         case kSnippetSaveExit:
-          if (SaveSnippetFromDialog(dialog, SnippetRow, SnippetRecordID) == 0) EndDialog(dialog, 0);
+          if (SaveSnippetFromDialog(dialog, SnippetRow, SnippetRecordID) == 0) {
+            SnippetsWritten++;
+            EndDialog(dialog, 0);
+          }
           break;
         case kSnippetSaveAdd:
           // Database, type, author and e-mail stay for the next new snippet.
-          if (SaveSnippetFromDialog(dialog, SnippetRow, SnippetRecordID) == 0) EnterAddMode(dialog);
+          if (SaveSnippetFromDialog(dialog, SnippetRow, SnippetRecordID) == 0) {
+            SnippetsWritten++;
+            EnterAddMode(dialog);
+          }
           break;
         case kSnippetReset:
           EnterAddMode(dialog);
@@ -336,7 +345,9 @@ INT_PTR CALLBACK AddEditSnippetProc(HWND dialog, UINT message, WPARAM wParam, LP
   return 0;
 }
 
-void AddEditSnippet(HWND owner) {
+int AddEditSnippet(HWND owner) {
+  SnippetsWritten = 0;
   RunMemoryDialog(AddEditSnippetProc, SnippetDialogTitle, owner, 30, 30, 260, 190,
                   WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, WS_EX_WINDOWEDGE, "", 0);
+  return SnippetsWritten;
 }

@@ -11,9 +11,10 @@
 // results-list row to edit written with FormatNumber.
 extern std::string SnippetToEdit;
 
-// Runs the dialog modally over owner. The caller refreshes the results list
-// afterwards by its own rule.
-void AddEditSnippet(HWND owner);
+// Runs the dialog modally over owner and returns how many snippets it
+// wrote (Save & Add may write several, Cancel after them keeps them). The
+// caller refreshes the results list afterwards by its own rule.
+int AddEditSnippet(HWND owner);
 
 // The dialog's controls (the labels have ids 3606, 3608, 3610, 3613, 3614).
 const int kSnippetBody = 3601;  // "Scintilla"

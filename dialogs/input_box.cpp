@@ -34,6 +34,8 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       // what the user sees is what comes back.
       SendDlgItemMessageA(dialog, kInputBoxEdit, EM_LIMITTEXT, sizeof InputBoxAnswer - 1, 0);
       SetFocus(GetDlgItem(dialog, kInputBoxEdit));
+      // The default answer is selected, so typing replaces it.
+      SendDlgItemMessageA(dialog, kInputBoxEdit, EM_SETSEL, 0, -1);
       return 0;  // keeps the dialog manager from moving the focus
     case WM_COMMAND:
       switch (LOWORD(wParam)) {

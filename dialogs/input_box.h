@@ -26,8 +26,9 @@ bool MakeInputBoxTemplate(DialogTemplate *block, const char *title, const char *
 // Asks for a line of text in a modal box owned by the active window. Returns
 // the answer; "" when the box was closed any other way than OK, and when it
 // could not be shown (recorded in ToolkitFailure). The field takes at most
-// 2047 characters, so an answer is never cut; Esc does nothing and Enter
-// presses OK.
+// 2047 characters, so an answer is never cut; it opens with the focus and
+// the default answer selected, so typing replaces it. Esc does nothing and
+// Enter presses OK.
 std::string InputBox(const char *title, const char *prompt, const char *defaultAnswer);
 
 INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,6 +13,7 @@
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
+#include "mainwindow/search_marks.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
 #include "store/listing.h"
@@ -55,6 +56,27 @@ static std::string RefusalText(SearchRefusal refusal) {
   }
 }
 
+// The message that names the checked files a search could not search.
+static std::string UnsearchedText(const std::vector<UnsearchedFile> &files) {
+  std::string text = "These databases could not be searched, so the list holds nothing from them:";
+  int missing = 0;
+  for (const UnsearchedFile &file : files) {
+    text += "\r\n" + file.path + (file.missing ? " (not found)" : "");
+    missing += file.missing;
+  }
+  const bool unreadable = missing < (int)files.size();
+  if (missing)
+    text +=
+        "\r\nA file not found was moved, renamed or deleted since it was listed; Manage "
+        "Databases removes it from the list.";
+  if (unreadable)
+    text += missing ? "\r\nEach of the others may be damaged, in use by another program, "
+                      "unreadable or not a snippet database."
+                    : "\r\nEach may be damaged, in use by another program, unreadable or not a "
+                      "snippet database.";
+  return text;
+}
+
 void ID_Button1_Clicked() {
   std::string mode = GetComboText(hMatchModeCombo, -1);
   std::string field = GetComboText(hSearchFieldCombo, -1);
@@ -77,23 +99,16 @@ void ID_Button1_Clicked() {
     HiliteWords += word + " ";
   }
   ConfigureCodeView(hCodeView);
-  std::vector<std::string> unopened;
-  SearchDatabases(mode, field, text, &unopened);
+  LastSearch = {mode, field, text};
+  std::vector<UnsearchedFile> unsearched;
+  SearchDatabases(mode, field, text, &unsearched);
   NoteListCut();
   SendMessageA(hResultsList, WM_SETREDRAW, TRUE, 0);
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
   SearchResultsShown = 1;
   // Told, or a file that could not be read would pass for one without matches.
-  if (!unopened.empty()) {
-    std::string note =
-        "These databases could not be searched, so the list holds nothing from them:";
-    for (const std::string &path : unopened) note += "\r\n" + path;
-    note +=
-        "\r\nEach may be damaged, in use by another program, unreadable or not a snippet "
-        "database.";
-    ShowPlainMessage(note);
-  }
+  if (!unsearched.empty()) ShowPlainMessage(UnsearchedText(unsearched));
 }
 
 void SearchEditChanged() {
@@ -144,6 +159,11 @@ void SaveCodeWindow() {
 
 void DeleteSelectedSnippet() {
   int row = GetSelectedRow(hResultsList);
+  // Nothing to confirm: a yes would delete nothing.
+  if (row < 0) {
+    ShowPlainMessage("No snippet is selected. Select the snippet to delete in the list first.");
+    return;
+  }
   if (ShowMessageBox("Are You Sure? ", "DELETE THIS RECORD", MB_YESNO) == IDYES) {
     DeleteSnippet();
     ListSelectedDatabase();
@@ -207,9 +227,11 @@ void RefreshAfterEdit() {
   }
 }
 
-void AddNewSnippet() {
+// A dialog that wrote nothing leaves the list as it was, selection and all.
+void AddNewSnippet(bool listDatabase) {
   SnippetToEdit = "-1";
-  AddEditSnippet(hMainForm);
+  if (AddEditSnippet(hMainForm) == 0) return;
+  if (listDatabase) SearchResultsShown = 0;
   RefreshAfterEdit();
 }
 
@@ -219,8 +241,7 @@ void AddNewSnippet() {
 void EditSelectedSnippet() {
   int selected = GetSelectedRow(hResultsList);
   SnippetToEdit = FormatNumber(selected);
-  AddEditSnippet(hMainForm);
-  RefreshAfterEdit();
+  if (AddEditSnippet(hMainForm) > 0) RefreshAfterEdit();
   EnsureRowVisible(hResultsList, selected, FALSE);
 }
 
@@ -298,8 +319,7 @@ void RunContextCommand(int id) {
       break;
     }
     case IDM_CONTEXT_ADD:
-      SearchResultsShown = 0;
-      AddNewSnippet();
+      AddNewSnippet(true);
       break;
     case IDM_CONTEXT_EDIT:
       EditSelectedSnippet();

@@ -30,7 +30,9 @@ void MoveNextRow();
 void SaveCodeWindow();
 
 // "Delete Record": after a confirmation, deletes the selected snippet and
-// lists the chosen database again.
+// lists the chosen database again (which the later refreshes then follow,
+// as after every listing).
+// With no snippet selected, says so and asks nothing.
 void DeleteSelectedSnippet();
 
 // "Change Record Count": asks for the row limit (at least RecordCountFloor,
@@ -51,9 +53,12 @@ std::string GetComboText(HWND combo, int index);
 
 // "Add New Snippet" and the context menu's edit of the selected row (the
 // snippet the code view shows; the dialog takes its body from there), each
-// followed by the refresh: the search again while the list shows search
-// results, else the chosen database's listing.
-void AddNewSnippet();
+// followed, once the dialog wrote a snippet, by the refresh: the search
+// again while the list shows search results, else the chosen database's
+// listing. A dialog that wrote nothing leaves the list as it was. With
+// listDatabase (the context menu's Add) a written snippet is followed by
+// the listing even after a search.
+void AddNewSnippet(bool listDatabase = false);
 void EditSelectedSnippet();
 void RefreshAfterEdit();
 

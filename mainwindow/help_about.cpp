@@ -3,6 +3,7 @@
 #include <htmlhelp.h>
 
 #include "dialogs/message_box.h"
+#include "mainwindow/desktop_browser.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/program_info.h"
@@ -33,23 +34,36 @@ void ForgetHtmlHelp() {
 
 std::string HelpFilePath() { return ProgramFolder() + "TALLIX.chm"; }
 
-// The plain HTML page that stands for a help request under Wine: the
-// folder help\ beside the help file, its first page or its contents page.
-static std::string HelpPagePath(const std::string &file, int topic) {
+// The folder of plain HTML pages that stands for the help file under Wine:
+// help\ beside the help file, as a full path.
+static std::string HelpPageFolder(const std::string &file) {
   const size_t slash = file.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-  return folder + "help\\" + (topic ? "index.html" : "contents.html");
+  const std::string folder =
+      (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + "help\\";
+  char full[MAX_PATH + 1] = "";
+  const DWORD length = GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? full : folder;
+}
+
+// Where the pages are, for a desktop on which no browser took them.
+static std::string NoBrowserText(const std::string &folder) {
+  return "No web browser could be started to show the help. Its pages are in the folder\r\n" +
+         folder +
+         "\r\nOpen index.html there with a web browser. The program hands the pages to the "
+         "Linux desktop through Wine's winebrowser, which needs xdg-open (package xdg-utils) "
+         "and a web browser.";
 }
 
 HWND ShowHelp(const std::string &file, int topic, HWND caller) {
   const bool underWine = RunningUnderWine();
-  const std::string page = HelpPagePath(file, topic);
+  const std::string folder = HelpPageFolder(file);
+  const std::string page = folder + (topic ? "index.html" : "contents.html");
   if (!FileExists(file) || (underWine && !FileExists(page))) {
     ShowMessageBox("Help file not found!", "", MB_OK);
     return nullptr;
   }
   if (underWine) {
-    ShellRun(caller, page, "");
+    if (!OpenInDesktopBrowser(page)) ShowMessageBox(NoBrowserText(folder).c_str(), "", MB_OK);
     return nullptr;
   }
   return CallHtmlHelp(caller, file.c_str(), topic ? HH_DISPLAY_TOPIC : HH_DISPLAY_TOC, 0);
@@ -105,6 +119,17 @@ void ShowAboutBox() {
 
 void CheckForUpdates(HWND owner) {
   if (FileExists("Updater1.exe")) TraceLine(" Going to Updater  1");
-  ShellRun(owner, ProgramFolder() + "Updater.exe",
-           std::string(ORVO_ClassName) + " " + UpdateListAddress);
+  const std::string updater = ProgramFolder() + "Updater.exe";
+  // The zips carry no updater; the shell's "File not found" would not say
+  // where new versions are.
+  if (!FileExists(updater)) {
+    const std::string text =
+        "The updater (Updater.exe) is not in the program folder, so TALLIX cannot check for "
+        "updates itself.\r\nProgram folder: " +
+        ProgramFolder() + "\r\n\r\nNew versions of TALLIX are found on the download page:\r\n" +
+        DownloadPageAddress;
+    ShowMessageBox(text.c_str(), "", MB_OK);
+    return;
+  }
+  ShellRun(owner, updater, std::string(ORVO_ClassName) + " " + UpdateListAddress);
 }

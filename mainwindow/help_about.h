@@ -16,9 +16,10 @@ std::string HelpFilePath();
 // table of contents. A missing file says "Help file not found!" and returns
 // 0. Under Wine, whose HTML Help draws no pages, the same pages, shipped as
 // HTML in the folder help\ beside the file (index.html the first page,
-// contents.html the table of contents), open in the desktop's browser
-// through ShellRun; the result is then 0 too, and a missing page is a
-// missing help file.
+// contents.html the table of contents), open in the Linux desktop's browser
+// (OpenInDesktopBrowser, with the page's full path); where no browser takes
+// the page, one message names the folder that holds the pages. The result
+// is then 0 too, and a missing page is a missing help file.
 HWND ShowHelp(const std::string &file, int topic, HWND caller);
 
 // Forwards to HtmlHelpA, loading the module on first use; 0 when it cannot.
@@ -32,7 +33,8 @@ HMODULE FindHtmlHelpModule();
 void ShowAboutBox();
 
 // Starts Updater.exe from the program folder with "TALLIX" and the
-// update-list address.
+// update-list address. Without it there, says so, with the download page
+// where new versions are found, and starts nothing.
 void CheckForUpdates(HWND owner);
 
 // Test seams for the HTML Help module: load stands for LoadLibraryA, find

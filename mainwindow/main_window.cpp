@@ -11,6 +11,7 @@
 #include "mainwindow/help_about.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/results_list.h"
+#include "mainwindow/search_marks.h"
 #include "mainwindow/startup.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -43,6 +44,7 @@ static LRESULT MsgCreate(HWND window) {
 static void ToggleSwitch(int *value) {
   *value = 1 - *value;
   ConfigureCodeView(hCodeView);
+  MarkSearchInCodeView();
 }
 
 // WM_COMMAND: the low word of wParam is the id, the high word the code.
@@ -175,6 +177,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MOVE:
       MsgMove(window);
       break;
+    case WM_GETMINMAXINFO:
+      MsgGetMinMaxInfo(window, (MINMAXINFO *)lParam);
+      return 0;
     case WM_COMMAND:
       return MsgCommand(window, message, wParam, lParam);
     case WM_NOTIFY:

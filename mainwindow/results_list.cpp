@@ -5,6 +5,7 @@
 #include "codeview/scintilla_interface.h"
 #include "data/result_grid.h"
 #include "dialogs/pickers.h"
+#include "mainwindow/search_marks.h"
 #include "settings/db_list.h"
 #include "settings/settings_file.h"
 #include "store/listing.h"
@@ -56,6 +57,10 @@ void ListSelectedDatabase() {
   NoteListCut();
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
+  // The list holds the listing now, whoever asked for it (a delete, Manage
+  // Databases): the refreshes after Add, Edit and Save Code window must list
+  // again, not bring back a search the list no longer shows.
+  SearchResultsShown = 0;
 }
 
 void SelectFirstRow() {
@@ -76,6 +81,7 @@ void ShowSelectedSnippet() {
   int database = (int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn));
   std::string path = GetDBPathNameFromID(database);
   if (ID != 0 && FileExists(path)) GetSnippetCode(path, "Table1", ID);
+  MarkSearchInCodeView();
   // The loaded code is where editing starts: an undo must not take it away
   // (and leave an empty body for Save Code window to store).
   SendMessageA(hCodeView, SCI_EMPTYUNDOBUFFER, 0, 0);

@@ -13,7 +13,8 @@
 void CreateResultColumns();
 
 // Lists every snippet of the database chosen in the database selector,
-// newest first, then selects row 0 and shows it.
+// newest first, then selects row 0 and shows it. SearchResultsShown is 0
+// afterwards: the list no longer shows search results.
 void ListSelectedDatabase();
 
 // Shows the first selected row's snippet in the code view and, unless a

@@ -1,6 +1,7 @@
 // ShellRun: starts a file, folder or address through the shell, as a user's
-// double-click would. The results list's context menu, the updater and the
-// help pages under Wine go through it.
+// double-click would. The results list's context menu and the updater go
+// through it; the help pages under Wine go to the desktop's browser instead
+// (mainwindow/desktop_browser.h).
 #ifndef TALLIX_MAINWINDOW_SHELL_RUN_H
 #define TALLIX_MAINWINDOW_SHELL_RUN_H
 

@@ -250,6 +250,12 @@ void FormLoad() {
     s.width = kCreatedWidth;
     s.height = kCreatedHeight;
   }
+  // A stored size below the minimum (from before there was one) opens at
+  // the minimum, placed on the screen as that size.
+  int minimumWidth, minimumHeight;
+  GetMinimumWindowSize(hMainForm, &minimumWidth, &minimumHeight);
+  if (s.width < minimumWidth) s.width = minimumWidth;
+  if (s.height < minimumHeight) s.height = minimumHeight;
   FitRectOnScreen(s.left, s.top, s.width, s.height);
   MoveWindow(hMainForm, s.left, s.top, s.width, s.height, TRUE);
   SetClassLongPtrA(hMainForm, GCL_STYLE, CS_OWNDC);
@@ -320,6 +326,21 @@ void MsgSize(HWND window, WPARAM sizeType, LPARAM size) {
     IniSettings.maximized = 1;
   }
   RedrawWindow(window, nullptr, nullptr, redrawAll);
+}
+
+void GetMinimumWindowSize(HWND window, int *width, int *height) {
+  RECT outer = {}, client = {};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  *width = kCreatedWidth;
+  *height = kMinimumClientHeight + (outer.bottom - outer.top) - client.bottom;
+}
+
+void MsgGetMinMaxInfo(HWND window, MINMAXINFO *limits) {
+  int width, height;
+  GetMinimumWindowSize(window, &width, &height);
+  limits->ptMinTrackSize.x = width;
+  limits->ptMinTrackSize.y = height;
 }
 
 void MsgMove(HWND window) {

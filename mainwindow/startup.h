@@ -35,6 +35,20 @@ void RecordWindowPlacement(HWND window);
 // The controls that follow the main window's right edge.
 void AnchorTopControls();
 
+// The smallest main window a user can size: the created width, at which the
+// search row's controls sit where the layout puts them (narrower, the ones
+// anchored to the right edge stop following it and are cut off), and a
+// client area of kMinimumClientHeight: the 60 pixels of the rebar and the
+// search row, the 20 of the status bar, and the rest for the list and the
+// code view, a header and a few rows and lines each at the usual split.
+const int kMinimumClientHeight = 280;
+
+// The minimum outer size of window: the minimum above, with the frame,
+// caption and menu bar the window has (its outer size less its client
+// height). WM_GETMINMAXINFO of the main window answers with it.
+void GetMinimumWindowSize(HWND window, int *width, int *height);
+void MsgGetMinMaxInfo(HWND window, MINMAXINFO *limits);
+
 // WM_SIZE and WM_MOVE of the main window.
 void MsgSize(HWND window, WPARAM sizeType, LPARAM size);
 void MsgMove(HWND window);

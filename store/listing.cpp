@@ -70,7 +70,7 @@ int SearchDB(const std::string &mode, const std::string &field, const std::strin
 }
 
 SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
-                              const std::string &text, std::vector<std::string> *unopened) {
+                              const std::string &text, std::vector<UnsearchedFile> *unsearched) {
   // The statement is the same for every file: a search that cannot be built
   // is refused once, before anything changes.
   SearchRefusal refusal = SearchOK;
@@ -89,7 +89,13 @@ SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
   // finished list holds the files in list order.
   for (int i = DBCount() - 1; i >= 0; i--) {
     std::string path = GetDBPathNameFromID(i);
-    if (!DBList[i].Checked || !FileExists(path)) continue;
+    if (!DBList[i].Checked) continue;
+    // A file gone from disk is named too, or it would pass for one without
+    // matches.
+    if (!FileExists(path)) {
+      if (unsearched) unsearched->insert(unsearched->begin(), {path, true});
+      continue;
+    }
     std::string progress = "Searching Database No:" + FormatNumber(i + 1) + " of " +
                            FormatNumber(DBCount()) + " Databases - " + "Database Path: " + path;
     SetWindowTextA(hStatusBar, progress.c_str());
@@ -98,7 +104,8 @@ SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
     int result = SearchDB(mode, field, text);
     // A file that did not open, or opened but could not be queried, is not
     // one without matches.
-    if (result == 0 && !QueryFoundNoRows && unopened) unopened->insert(unopened->begin(), path);
+    if (result == 0 && !QueryFoundNoRows && unsearched)
+      unsearched->insert(unsearched->begin(), {path, false});
     if (RowLimitReached) {
       cut = true;
       cutFetched = FetchedRowCount;

@@ -49,6 +49,13 @@ int ListDB(const std::string &path);
 // of store/search_statement.h is never run), failed or found nothing.
 int SearchDB(const std::string &mode, const std::string &field, const std::string &text);
 
+// A checked database that a search could not search: its path, and whether
+// no file was there at all (else it could not be opened or queried).
+struct UnsearchedFile {
+  std::string path;
+  bool missing;
+};
+
 // Empties the results list and fills it with the matches of every DBList
 // entry that is checked and whose file exists: the databases in list order,
 // each file's rows in its statement's order. The status bar shows each
@@ -58,13 +65,13 @@ int SearchDB(const std::string &mode, const std::string &field, const std::strin
 // lowest list index that was cut). Returns
 // SearchOK; a search beyond the limits of store/search_statement.h is run
 // on no file and leaves the list and the status bar as they were, and the
-// refusal is returned so that the caller can tell the user. The paths of
-// searched files that could not be opened or queried (damaged, in use,
-// unreadable, not a snippet database) go into *unopened when it is given,
-// in list order, so that the caller can tell the user that the list holds
-// nothing from them.
+// refusal is returned so that the caller can tell the user. The checked
+// files that were not searched go into *unsearched when it is given, in
+// list order: those missing from disk, and those that could not be opened
+// or queried (damaged, in use, unreadable, not a snippet database), so that
+// the caller can tell the user that the list holds nothing from them.
 SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
                               const std::string &text,
-                              std::vector<std::string> *unopened = nullptr);
+                              std::vector<UnsearchedFile> *unsearched = nullptr);
 
 #endif

@@ -2,6 +2,7 @@
 #ifndef TALLIX_TOOLKIT_HELPERS_H
 #define TALLIX_TOOLKIT_HELPERS_H
 
+#include <cstddef>
 #include <string>
 
 // Number as text in the "% .15G" format: a blank before a non-negative
@@ -29,5 +30,11 @@ void TraceLine(const std::string &line);
 // True when the file exists. A path with "*" or "?" exists when any file
 // matches it; any other path when its attributes can be read.
 bool FileExists(const std::string &path);
+
+// A run of characters in a text: where it starts and how many it holds.
+struct TextSpan {
+  size_t start;
+  size_t length;
+};
 
 #endif

@@ -35,6 +35,13 @@ TEST(InputBox, AnswersByHowTheBoxIsClosed) {
        },
        "C:\\data\\new.mdb"},
       {"OK keeps the default", " 5500", [](HWND d) { Post(d, WM_COMMAND, kInputBoxOk); }, " 5500"},
+      // The default is selected: typed keys replace it (they went before it).
+      {"typing replaces the default", " 5500",
+       [](HWND d) {
+         for (char c : std::string("800")) Post(GetDlgItem(d, kInputBoxEdit), WM_CHAR, c);
+         Post(d, WM_COMMAND, kInputBoxOk);
+       },
+       "800"},
       {"OK with an empty field", "x",
        [](HWND d) {
          Type(d, "");
@@ -94,6 +101,7 @@ struct BoxView {
   RECT rect;
   DWORD style;
   int focusId;
+  DWORD selectionStart, selectionEnd;
   std::string texts[4];
   bool visible;
   std::string screenshot;
@@ -108,6 +116,8 @@ void CALLBACK LookAtBox(HWND, UINT, UINT_PTR timer, DWORD) {
   GetWindowRect(box, &view.rect);
   view.style = (DWORD)GetWindowLongA(box, GWL_STYLE);
   view.focusId = GetDlgCtrlID(GetFocus());
+  SendDlgItemMessageA(box, kInputBoxEdit, EM_GETSEL, (WPARAM)&view.selectionStart,
+                      (LPARAM)&view.selectionEnd);
   view.visible = IsWindowVisible(box);
   const int ids[] = {kInputBoxCancel, kInputBoxOk, kInputBoxPrompt, kInputBoxEdit};
   for (int i = 0; i < 4; i++) view.texts[i] = GetText(GetDlgItem(box, ids[i]));
@@ -138,6 +148,8 @@ TEST(InputBox, IsCentredOwnedByTheActiveWindowWithFocusInTheField) {
   EXPECT_EQ(view.texts[1], "OK");
   EXPECT_EQ(view.texts[2], "New Records allowed: ");
   EXPECT_EQ(view.texts[3], " 5500");
+  EXPECT_EQ(view.selectionStart, 0u) << "the default answer is selected";
+  EXPECT_EQ(view.selectionEnd, 5u);
   RECT area;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
   int middle = (area.left + area.right) / 2;

@@ -4,11 +4,16 @@
 # folder holding three sample databases and a settings file that lists them,
 # and drives it only with real X input (xdotool through XTEST): a click into
 # the search box, a search typed and Enter, two clicks on the next button, a
-# click on a row, a drag of the caption, Alt+F4; each step waits for what it
-# should show. Then checks what the user keeps: the settings file's last
-# search and the window's new place, and the databases byte for byte.
-# Leaves build/e2e-search.png (the window showing the search's results) and,
-# on a failure, build/e2e-failure.png.
+# click on a row, a second search for a word that stands in a comment, F1 and
+# the Help menu (the pages reach a stand-in xdg-open through Wine's
+# winebrowser, with no message box), Check for updates (the program's own
+# message: no updater beside it), a drag of the caption, Alt+F4; each step
+# waits for what it should show. Then checks what the user keeps: the
+# settings file's last search and the window's new place, and the databases
+# byte for byte. Leaves build/e2e-search.png (the window showing the search's
+# results), build/e2e-comment-word.png (a word marked in a comment),
+# build/e2e-updates.png (the updates message) and, on a failure,
+# build/e2e-failure.png.
 #   tests/e2e/run-e2e.sh            (TALLIX_BUILD_DIR: the build folder)
 #   tests/e2e/run-e2e.sh drive DIR  (internal: the input side, on the display)
 set -uo pipefail
@@ -21,6 +26,9 @@ readonly PLACE_LEFT=120 PLACE_TOP=70 PLACE_WIDTH=760 PLACE_HEIGHT=560
 # How far the test drags the window by its caption before it closes it.
 readonly MOVE_X=40 MOVE_Y=30
 readonly SEARCH_TEXT="count,text"
+# Each sample snippet's first line is its subject as a comment, and some
+# subjects end in this word, found nowhere else in the code.
+readonly COMMENT_WORD="twice"
 readonly DB_COUNT=3 DB_SNIPPETS=150
 # The program's colour: the client area's background and the highlight
 # behind a search word in the code view.
@@ -105,6 +113,16 @@ words_highlighted() {
     grep -c -i "$PROGRAM_COLOUR")
   [ "${count:-0}" -gt 0 ]
 }
+# The visible windows that were not there when note_windows last ran:
+# message boxes (Wine keeps a few windows of its own mapped besides the
+# main window).
+note_windows() { known_windows=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort); }
+other_windows() {
+  xdotool search --onlyvisible --name '' 2>/dev/null | sort | comm -13 <(echo "$known_windows") -
+}
+no_other_window() { [ -z "$(other_windows)" ]; }
+# True when the stand-in xdg-open was handed the help page named $1.
+browser_given() { grep -qF "$work/program/help/$1" "$work/browser.log" 2>/dev/null; }
 status_changed() {
   shot "$work/now.png"
   [ "$(region_sig "$work/now.png" $((PLACE_WIDTH - 40)) 16 "$cx" "$status_y")" != "$status_before" ]
@@ -182,6 +200,51 @@ drive() {
     drive_fail "two Down keys from y $target did not select the row two below" \
       "(selection at $(selected_row_y))"
 
+  # A word that stands in a comment is highlighted there too; the lexer's
+  # search-word style alone never reached comments, strings or keywords.
+  shot "$work/now.png"
+  status_before=$(region_sig "$work/now.png" $((PLACE_WIDTH - 40)) 16 "$cx" "$status_y")
+  click_client $((258 + 40)) $((35 + 10))
+  xdotool key End
+  xdotool key --repeat ${#SEARCH_TEXT} BackSpace
+  xdotool type --delay 30 "$COMMENT_WORD"
+  xdotool key Return
+  wait_for 30 status_changed || drive_fail "the status line did not change after the second search"
+  wait_for 10 words_highlighted ||
+    drive_fail "\"$COMMENT_WORD\" in the first line's comment is not highlighted"
+  import -window "$win" "$build/e2e-comment-word.png" || drive_fail "no screenshot of the window"
+  echo "e2e: a word in a comment highlighted: $build/e2e-comment-word.png"
+
+  # Help: F1 hands the contents page, the Help menu the first page, to the
+  # desktop's browser (the stand-in xdg-open) through Wine's winebrowser;
+  # no message box comes up (Wine's shell used to say that no program was
+  # configured for the file).
+  note_windows
+  xdotool key F1
+  wait_for 30 browser_given contents.html ||
+    drive_fail "F1 did not reach xdg-open with the contents page: $(cat "$work/browser.log" 2>&1)"
+  sleep 1
+  no_other_window || drive_fail "a window came up after F1: $(other_windows | xargs -r -n1 xdotool getwindowname)"
+  xdotool key alt+h Return
+  wait_for 30 browser_given index.html ||
+    drive_fail "Help, Help did not reach xdg-open with the first page: $(cat "$work/browser.log" 2>&1)"
+  sleep 1
+  no_other_window || drive_fail "a window came up after Help: $(other_windows | xargs -r -n1 xdotool getwindowname)"
+  echo "e2e: help pages handed to xdg-open: $(tr '\n' ' ' <"$work/browser.log")"
+
+  # Check for updates without an updater beside the program: the program's
+  # own message (caption empty), not the shell's "Error" box.
+  xdotool key alt+c End Up Up Up Return
+  wait_for 10 other_windows >/dev/null || drive_fail "Check for updates showed no message"
+  local box
+  box=$(other_windows | head -n 1)
+  [ "$(xdotool getwindowname "$box")" = "" ] ||
+    drive_fail "Check for updates showed \"$(xdotool getwindowname "$box")\", not the program's message"
+  shot "$build/e2e-updates.png"
+  echo "e2e: the updates message: $build/e2e-updates.png"
+  xdotool key Return
+  wait_for 10 no_other_window || drive_fail "the updates message did not close on Enter"
+
   # A drag of the caption moves the window; the settings file keeps where.
   local grab_x=$((PLACE_LEFT + PLACE_WIDTH / 2)) grab_y=$((PLACE_TOP + (cy - PLACE_TOP) / 4))
   xdotool mousemove --sync "$grab_x" "$grab_y" mousedown 1 \
@@ -216,7 +279,8 @@ program_dir=$work/program
 mkdir "$program_dir"
 cp -r "$build/win64/bin/." "$program_dir/"
 rm -f "$program_dir/Tallix.ini" "$program_dir"/*.mdb
-rm -f "$build/e2e-search.png" "$build/e2e-failure.png"
+rm -f "$build/e2e-search.png" "$build/e2e-failure.png" "$build/e2e-comment-word.png" \
+  "$build/e2e-updates.png"
 
 databases=()
 for n in $(seq "$DB_COUNT"); do
@@ -230,6 +294,13 @@ ini=$program_dir/Tallix.ini
 printf '[SCREEN]\r\nmaximized= 0\r\ntop=%d\r\nleft=%d\r\nbottom=%d\r\nright=%d\r\n' \
   "$PLACE_TOP" "$PLACE_LEFT" "$PLACE_HEIGHT" "$PLACE_WIDTH" >>"$ini"
 sha256sum "${databases[@]}" >"$work/databases.sha256"
+
+# The desktop's browser, as Wine's winebrowser finds it: a stand-in xdg-open
+# first on the PATH that notes what it was handed.
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>%q\n' "$work/browser.log" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 
 export TALLIX_BUILD_DIR=$build
 TALLIX_DRIVER="$(printf '%q drive %q' "$0" "$work")" TALLIX_RUN_SECONDS=30 \
@@ -247,7 +318,7 @@ expect() {
     failures=$((failures + 1))
   fi
 }
-expect Last_Search "$SEARCH_TEXT"
+expect Last_Search "$COMMENT_WORD"
 expect maximized 0
 expect left $((PLACE_LEFT + MOVE_X))
 expect top $((PLACE_TOP + MOVE_Y))
@@ -261,5 +332,6 @@ sha256sum --quiet -c "$work/databases.sha256" >&2 || {
   failures=$((failures + 1))
 }
 [ "$failures" -eq 0 ] || fail "$failures check(s) of what the user keeps"
-echo "e2e: searched, moved through the rows, opened a snippet, closed; settings kept"
+echo "e2e: searched, moved through the rows, opened a snippet, marked a comment's word," \
+  "opened help, checked for updates, closed; settings kept"
 echo "[  PASSED  ] 1 test."

@@ -1,7 +1,7 @@
-// Help requests (HTML Help on Windows, the plain pages through ShellRun
-// under Wine), the search for the HTML Help module, the About box and the
-// updater's command line. Nothing is started: ShellRun and the module
-// loader hand over to recorders.
+// Help requests (HTML Help on Windows, the plain pages handed to the
+// desktop's browser under Wine), the search for the HTML Help module, the
+// About box and the updater. Nothing is started: ShellRun, the browser
+// hand-over and the module loader hand over to recorders.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <htmlhelp.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/desktop_browser.h"
 #include "mainwindow/help_about.h"
 #include "shell_recorder.h"
 #include "support/test_support.h"
@@ -68,6 +69,21 @@ bool WriteTextFile(const std::string &path, const std::string &text) {
   return written == text.size();
 }
 
+// The command lines handed to the desktop's browser, and its answer.
+std::vector<std::string> browserCommands;
+long browserAnswer = 0;
+
+long RecordBrowser(const std::string &commandLine) {
+  browserCommands.push_back(commandLine);
+  return browserAnswer;
+}
+
+std::string SystemFolder() {
+  char system[MAX_PATH] = "";
+  GetSystemDirectoryA(system, sizeof system);
+  return system;
+}
+
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -99,11 +115,15 @@ class HelpAboutTest : public testing::Test {
     ForgetHtmlHelp();
     SetHtmlHelpLoader(FakeLoad, FakeFind);
     RecordShell();
+    browserCommands.clear();
+    browserAnswer = 0;
+    SetDesktopBrowserRunner(RecordBrowser);
   }
 
   void TearDown() override {
     StopWatchingDialogs();
     StopRecordingShell();
+    SetDesktopBrowserRunner(nullptr);
     SetHtmlHelpLoader(nullptr, nullptr);
     ForgetHtmlHelp();
     SetRunningUnderWine(-1);
@@ -131,20 +151,45 @@ TEST_F(HelpAboutTest, HelpFileIsBesideTheProgram) {
   EXPECT_EQ(folder + "TALLIX.chm", HelpFilePath());
 }
 
-TEST_F(HelpAboutTest, UnderWineThePlainPagesReachShellRun) {
+// Under Wine the page goes to Wine's bridge to the desktop's browser with
+// its full path; the shell, which knows no program for .html in a new
+// prefix, is not asked.
+TEST_F(HelpAboutTest, UnderWineThePageGoesToTheDesktopsBrowser) {
   SetRunningUnderWine(1);
   for (const HelpRequest &request : kRequests) {
     SCOPED_TRACE(request.name);
-    RecordShell();
+    browserCommands.clear();
     WatchDialogs(PressButton(IDOK));
     EXPECT_EQ(nullptr, ShowHelp(HelpFilePath(), request.topic, nullptr));
     StopWatchingDialogs();
     EXPECT_TRUE(SeenDialogs().empty());
-    ASSERT_EQ(1u, ShellCalls().size());
-    EXPECT_EQ(folder + request.page, ShellCalls()[0].file);
-    EXPECT_FALSE(ShellCalls()[0].hasParameters);
+    const std::vector<std::string> expected = {"\"" + SystemFolder() + "\\winebrowser.exe\" \"" +
+                                               folder + request.page + "\""};
+    EXPECT_EQ(expected, browserCommands);
   }
+  EXPECT_TRUE(ShellCalls().empty());
   EXPECT_TRUE(loads.empty()) << "HTML Help is not loaded under Wine";
+}
+
+// No browser took the page (winebrowser found none, or did not start): one
+// message names the folder that holds the pages.
+TEST_F(HelpAboutTest, UnderWineWithoutABrowserTheMessageNamesThePagesFolder) {
+  SetRunningUnderWine(1);
+  for (long answer : {1L, -1L}) {
+    SCOPED_TRACE(answer);
+    browserAnswer = answer;
+    WatchDialogs(PressButton(IDOK));
+    EXPECT_EQ(nullptr, ShowHelp(HelpFilePath(), 1, nullptr));
+    StopWatchingDialogs();
+    ASSERT_EQ(1u, SeenDialogs().size());
+    const std::vector<std::string> lines = Lines(SeenDialogs()[0].text);
+    ASSERT_EQ(3u, lines.size()) << SeenDialogs()[0].text;
+    EXPECT_EQ("No web browser could be started to show the help. Its pages are in the folder",
+              lines[0]);
+    EXPECT_EQ(folder + "help\\", lines[1]);
+    EXPECT_NE(std::string::npos, lines[2].find("xdg-open")) << lines[2];
+  }
+  EXPECT_TRUE(ShellCalls().empty());
 }
 
 TEST_F(HelpAboutTest, OnWindowsHtmlHelpShowsTheFile) {
@@ -295,13 +340,38 @@ TEST_F(HelpAboutTest, AboutBoxLineByLine) {
 
 TEST_F(HelpAboutTest, UpdaterGetsTheClassNameAndTheUpdateList) {
   std::strcpy(ORVO_ClassName, "TALLIX");
+  ASSERT_TRUE(WriteTextFile(folder + "Updater.exe", "MZ"));
   HWND owner = (HWND)(INT_PTR)0x77;
+  WatchDialogs(PressButton(IDOK));
   CheckForUpdates(owner);
+  StopWatchingDialogs();
+  EXPECT_TRUE(SeenDialogs().empty());
   ASSERT_EQ(1u, ShellCalls().size());
   const ShellCall &call = ShellCalls()[0];
   EXPECT_EQ(owner, call.owner);
   EXPECT_EQ(folder + "Updater.exe", call.file);
   EXPECT_EQ("TALLIX http://tallix.example.org/Downloads/Updates.dat", call.parameters);
+}
+
+// The zips carry no updater: the program says so itself, with where new
+// versions are found, and hands nothing to the shell (whose answer was
+// "Error - File not found.").
+TEST_F(HelpAboutTest, WithoutTheUpdaterTheDownloadPageIsNamed) {
+  WatchDialogs(PressButton(IDOK));
+  CheckForUpdates((HWND)(INT_PTR)0x77);
+  StopWatchingDialogs();
+  EXPECT_TRUE(ShellCalls().empty());
+  ASSERT_EQ(1u, SeenDialogs().size());
+  EXPECT_EQ("", SeenDialogs()[0].caption);
+  const std::vector<std::string> expected = {
+      "The updater (Updater.exe) is not in the program folder, so TALLIX cannot check for updates "
+      "itself.",
+      "Program folder: " + folder,
+      "",
+      "New versions of TALLIX are found on the download page:",
+      DownloadPageAddress,
+  };
+  EXPECT_EQ(expected, Lines(SeenDialogs()[0].text));
 }
 
 }  // namespace

@@ -9,15 +9,18 @@
 #include <commctrl.h>
 #include <htmlhelp.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../help_about/shell_recorder.h"
 #include "dialogs/add_edit_snippet.h"
+#include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/desktop_browser.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
@@ -173,8 +176,16 @@ bool WriteTextFile(const std::string &path, const std::string &text) {
   return written == text.size();
 }
 
-// The main window over a program folder that also holds the help file and
-// its plain pages; nothing reaches the shell or HTML Help, both record.
+// What would have gone to the desktop's browser under Wine.
+std::vector<std::string> browserCommands;
+long RecordBrowser(const std::string &commandLine) {
+  browserCommands.push_back(commandLine);
+  return 0;
+}
+
+// The main window over a program folder that also holds the help file, its
+// plain pages and the updater; nothing reaches the shell, the desktop's
+// browser or HTML Help, all record.
 class CommandRouteTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -184,7 +195,10 @@ class CommandRouteTest : public MainWindowTest {
     ASSERT_TRUE(CreateDirectoryA((folder + "help").c_str(), nullptr));
     ASSERT_TRUE(WriteTextFile(folder + "help\\index.html", "<html></html>"));
     ASSERT_TRUE(WriteTextFile(folder + "help\\contents.html", "<html></html>"));
+    ASSERT_TRUE(WriteTextFile(folder + "Updater.exe", "MZ"));
     answers = Answers();
+    browserCommands.clear();
+    SetDesktopBrowserRunner(RecordBrowser);
     HtmlHelpCalls.clear();
     RecordShell();
     ForgetHtmlHelp();
@@ -193,6 +207,7 @@ class CommandRouteTest : public MainWindowTest {
 
   void TearDown() override {
     StopRecordingShell();
+    SetDesktopBrowserRunner(nullptr);
     SetHtmlHelpLoader(nullptr, nullptr);
     ForgetHtmlHelp();
     SetRunningUnderWine(-1);
@@ -268,10 +283,10 @@ TEST_F(CommandRouteTest, EachCommandOpensItsOwnWindow) {
   EXPECT_EQ(DBList.size(), 1u) << "the cancelled picker added nothing";
 }
 
-// What reaches the shell, exactly: help under Wine opens the plain pages
-// (F1 the contents, the Help command the first page) with no owner; the
-// updater gets its command line; the context menu hands over the file, web
-// or mail address in the cell under the right-click.
+// What reaches the shell, exactly: the updater gets its command line; the
+// context menu hands over the file, web or mail address in the cell under
+// the right-click. Help under Wine goes to the desktop's browser instead,
+// with the plain page (F1 the contents, the Help command the first page).
 TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   std::string a = NewDatabase("alpha", 0);
   InsertStoredSnippet(a, "see www.example.org/basic.", "x", "05/17/08 14:03:09", "ann",
@@ -287,15 +302,16 @@ TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   const struct {
     const char *what;
     Route route;
-    int id, row, column;  // the cell under a right-click
-    std::string file;
+    int id, row, column;     // the cell under a right-click
+    std::string file;        // the browser's page for help
     const char *parameters;  // null: none
     bool ownedByMainWindow;
+    bool toBrowser = false;
   } cases[] = {
       {"Check for updates", kMenu, IDM_UPDATES, 0, 0, updater, updateList, true},
-      {"Help menu", kMenu, IDM_HELP, 0, 0, firstPage, nullptr, false},
-      {"help from the toolbar", kToolbarNotify, TB_HELP, 0, 0, firstPage, nullptr, false},
-      {"F1", kHelpKey, 0, 0, 0, contents, nullptr, false},
+      {"Help menu", kMenu, IDM_HELP, 0, 0, firstPage, nullptr, false, true},
+      {"help from the toolbar", kToolbarNotify, TB_HELP, 0, 0, firstPage, nullptr, false, true},
+      {"F1", kHelpKey, 0, 0, 0, contents, nullptr, false, true},
       {"Open as File", kContextMenu, IDM_OPEN_FILE, 0, 4, a, nullptr, true},
       {"Open as URL", kContextMenu, IDM_OPEN_URL, 1, 4, "http://www.example.org/basic", nullptr,
        true},
@@ -305,11 +321,18 @@ TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     RecordShell();
+    browserCommands.clear();
     StopWatchingDialogs();
     WatchDialogs(AnswerWindow);
     Deliver(c.route, c.id, c.row, c.column);
     EXPECT_TRUE(SeenDialogs().empty()) << DescribeSeen();
     EXPECT_TRUE(CommandCalls().empty());
+    if (c.toBrowser) {
+      EXPECT_TRUE(ShellCalls().empty());
+      EXPECT_EQ(browserCommands, std::vector<std::string>{DesktopBrowserCommand(c.file)});
+      continue;
+    }
+    EXPECT_TRUE(browserCommands.empty());
     EXPECT_EQ(ShellCalls().size(), 1u);
     if (ShellCalls().size() != 1u) continue;
     const ShellCall &call = ShellCalls()[0];
@@ -375,8 +398,10 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
     int searchResultsShown;
     const char *stored;  // the first database's subjects afterwards, by ID
   } cases[] = {
+      // A listing, after Manage Databases or a delete, is what the next
+      // refresh follows: it used to bring the old search back.
       {"Manage Databases", kMenu, IDM_MANAGE_DATABASES, 0, 0, nullptr, IDOK,
-       "sort two, other, sort one", 1, "sort one, other, sort two"},
+       "sort two, other, sort one", 0, "sort one, other, sort two"},
       {"Add New Snippet", kMenu, IDM_ADD_SNIPPET, 0, 0, "sort added", IDOK,
        "sort added, sort two, sort one", 1, "sort one, other, sort two, sort added"},
       {"context Add", kContextMenu, IDM_CONTEXT_ADD, 1, 4, "sort added again", IDOK, "beta 1", 0,
@@ -388,7 +413,7 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
        "sort added again, sort added, sort two, sort edited", 1,
        "sort edited, other, sort two, sort added, sort added again"},
       {"context Delete, answered Yes", kContextMenu, IDM_CONTEXT_DELETE, 1, 4, nullptr, IDYES,
-       "beta 1", 1, "sort edited, other, sort two, sort added again"},
+       "beta 1", 0, "sort edited, other, sort two, sort added again"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -493,6 +518,73 @@ TEST_F(CommandRouteTest, TheDatabaseSelectorDropsDownTallAndEndsTheSearchResults
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "the width stays";
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 2", "alpha 1"})) << "nothing listed";
+}
+
+// Pictures for people (scripts/take-screenshots.sh): every kind of message
+// box the main window shows, each over the window as Wine places it.
+std::string shotName;
+int shotsTaken;
+void CALLBACK PictureThenClose(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(dialog, timer);
+  std::string shot =
+      SaveScreenshot(shotName + (shotsTaken++ ? "-" + std::to_string(shotsTaken) : ""));
+  if (!shot.empty()) std::printf("Screenshot: %s\n", shot.c_str());
+  for (int id : {IDNO, IDOK, IDCANCEL, kInputBoxCancel})
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+TEST_F(CommandRouteTest, DISABLED_ScreenshotMessageBoxes) {
+  std::string a = NewDatabase("alpha", 3);
+  InsertStoredSnippet(a, "print twice", "Print \"number\"\n' prints twice\nScore = Score + 1");
+  std::string gone = NewDatabase("gone", 0);
+  WriteSettingsFor({a, gone});
+  Start(AnswerWindow);
+  ASSERT_TRUE(DeleteFileA(gone.c_str()));
+  ASSERT_TRUE(DeleteFileA((folder + "Updater.exe").c_str()));
+  SetRunningUnderWine(1);
+  SetDesktopBrowserRunner([](const std::string &) { return 1L; });
+  StopWatchingDialogs();
+  WatchDialogs([](HWND dialog) { SetTimer(dialog, 1, 300, PictureThenClose); });
+  const struct {
+    const char *name;
+    std::function<void()> act;
+  } boxes[] = {
+      {"message-delete-confirm",
+       [] {
+         SelectRow(hResultsList, 0);
+         PumpMessages();
+         SendMessageA(hMainForm, WM_COMMAND, IDM_DELETE_RECORD, 0);
+       }},
+      {"message-delete-nothing-selected",
+       [] {
+         LVITEMA clear = {};
+         clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+         SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
+         SendMessageA(hMainForm, WM_COMMAND, IDM_DELETE_RECORD, 0);
+       }},
+      {"message-copied", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_COPY, 0); }},
+      {"message-about", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_ABOUT, 0); }},
+      {"message-updates", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_UPDATES, 0); }},
+      {"message-help-no-browser", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_HELP, 0); }},
+      {"message-search-not-found",
+       [] {
+         SetText(hSearchBox, "twice");
+         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), 0);
+       }},
+      {"message-search-refused",
+       [] {
+         SetText(hSearchBox, "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v");
+         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), 0);
+       }},
+      {"message-record-count", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_RECORD_COUNT, 0); }},
+  };
+  for (const auto &box : boxes) {
+    shotName = box.name;
+    shotsTaken = 0;
+    box.act();
+    PumpMessages();
+  }
+  SetDesktopBrowserRunner(nullptr);
 }
 
 }  // namespace

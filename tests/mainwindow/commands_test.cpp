@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
@@ -22,6 +23,7 @@
 #include "store/store_fixture.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
+#include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
 
@@ -82,9 +84,9 @@ TEST_F(MainWindowTest, TypingPastTheSearchBoxsWidthWaitsForEnter) {
   EXPECT_EQ(GetText(hSearchBox), text + ",only");
 }
 
-// A searched file that cannot be opened or queried is named once the list is filled;
-// before, its missing matches passed for none. Files that open but match
-// nothing are not named.
+// A searched file that cannot be opened or queried, or that is gone from
+// disk, is named once the list is filled; before, its missing matches passed
+// for none. Files that open but match nothing are not named.
 TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
   std::string good = NewDatabase("alpha", 0), empty = NewDatabase("beta", 0);
   InsertStoredSnippet(good, "sort a list", "x");
@@ -98,13 +100,21 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
   ASSERT_EQ(OpenDB(foreign), 0);
   EXPECT_EQ(ExecSQL("DROP TABLE Table1"), 0);
   CloseDB(0);
+  // Listed when the program starts, deleted before the search.
+  std::string gone = NewDatabase("gone", 0);
+  const std::string head =
+      "These databases could not be searched, so the list holds nothing from them:\r\n";
   const std::string tail =
       "\r\nEach may be damaged, in use by another program, unreadable or not a snippet database.";
+  const std::string goneTail =
+      "\r\nA file not found was moved, renamed or deleted since it was listed; Manage Databases "
+      "removes it from the list.";
   const struct {
     std::vector<std::string> files;
     const char *text;
     std::vector<std::string> found;
     std::string told;
+    bool removeGone;
   } cases[] = {
       {{broken, good, empty},
        "sort",
@@ -117,11 +127,23 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
        "These databases could not be searched, so the list holds nothing from them:\r\n" + foreign +
            "\r\n" + broken + tail},
       {{good, empty}, "nothing like it", {}, ""},  // every file opens: nothing to say
+      {{good, gone}, "sort", {"sort a list"}, head + gone + " (not found)" + goneTail, true},
+      {{gone, broken, good},
+       "sort",
+       {"sort a list"},
+       head + gone + " (not found)\r\n" + broken + goneTail +
+           "\r\nEach of the others may be damaged, in use by another program, unreadable or not "
+           "a snippet database.",
+       true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
+    if (c.removeGone && !FileExists(gone)) gone = NewDatabase("gone", 0);
     WriteSettingsFor(c.files);
     Start();
+    if (c.removeGone) {
+      ASSERT_TRUE(DeleteFileA(gone.c_str()));
+    }
     WatchDialogs(PressButton(IDOK));
     SetText(hSearchBox, c.text);
     Command(IDC_FIND_BUTTON, BN_CLICKED);
@@ -275,6 +297,81 @@ TEST_F(MainWindowTest, ARefusedSearchIsNotRepeatedByTheRefreshAfterASave) {
   }
 }
 
+// The code view's text with "{" and "}" around each run that carries both
+// match marks; a run with only one of them shows as "?".
+std::string MarkedCode() {
+  const std::string code = CodeText();
+  std::string marked;
+  bool open = false;
+  for (size_t i = 0; i <= code.size(); i++) {
+    bool back = i < code.size() &&
+                SendMessageA(hCodeView, SCI_INDICATORVALUEAT, kMatchBackIndicator, i) != 0;
+    bool text = i < code.size() &&
+                SendMessageA(hCodeView, SCI_INDICATORVALUEAT, kMatchTextIndicator, i) != 0;
+    if (back != text) return "?";
+    if (back && !open) marked += '{';
+    if (!back && open) marked += '}';
+    open = back;
+    if (i < code.size()) marked += code[i];
+  }
+  return marked;
+}
+
+// Every place the search matched is marked, whatever its lexical style: a
+// keyword, a string, a comment; before, only plain names were highlighted.
+// The marks follow the switches of the search words' look.
+TEST_F(MainWindowTest, EveryPlaceTheSearchMatchedIsMarkedInTheCode) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "scores", "Print \"number\"\n' prints twice\nScore = Score + 1");
+  WriteSettingsFor({a});
+  Start();
+  if (!IniSettings.hilite) Command(IDM_HILITE);
+  ASSERT_EQ(IniSettings.syntax, 1);
+  const struct {
+    int mode;   // 0 all words, 1 any words, 2 exact match
+    int field;  // 0 entire message, 3 body only
+    const char *text;
+    const char *marked;
+  } cases[] = {
+      {0, 0, "print", "{Print} \"number\"\r\n' prints twice\r\nScore = Score + 1\r\n"},
+      {1, 3, "number, print, twice, score",
+       "{Print} \"{number}\"\r\n' prints {twice}\r\n{Score} = {Score} + 1\r\n"},
+      {0, 3, "print,twice", "{Print} \"number\"\r\n' prints {twice}\r\nScore = Score + 1\r\n"},
+      {2, 0, "prints tw", "Print \"number\"\r\n' {prints tw}ice\r\nScore = Score + 1\r\n"},
+      {2, 3, "score*1", "Print \"number\"\r\n' prints twice\r\n{Score = Score + 1}\r\n"},
+      {1, 0, "prin*", "{Print} \"number\"\r\n' {prints} twice\r\nScore = Score + 1\r\n"},
+      {1, 2, "scores", "Print \"number\"\r\n' prints twice\r\nScore = Score + 1\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    SendMessageA(hMatchModeCombo, CB_SETCURSEL, c.mode, 0);
+    SendMessageA(hSearchFieldCombo, CB_SETCURSEL, c.field, 0);
+    SetText(hSearchBox, c.text);
+    Command(IDC_FIND_BUTTON, BN_CLICKED);
+    ASSERT_EQ(Subjects(), std::vector<std::string>{"scores"});
+    EXPECT_EQ(MarkedCode(), c.marked);
+  }
+  // The switches: no marks with highlighting or colouring off, back when on.
+  SendMessageA(hMatchModeCombo, CB_SETCURSEL, 1, 0);
+  SendMessageA(hSearchFieldCombo, CB_SETCURSEL, 0, 0);
+  SetText(hSearchBox, "twice");
+  Command(IDC_FIND_BUTTON, BN_CLICKED);
+  const std::string twice = "Print \"number\"\r\n' prints {twice}\r\nScore = Score + 1\r\n";
+  const std::string plain = "Print \"number\"\r\n' prints twice\r\nScore = Score + 1\r\n";
+  EXPECT_EQ(MarkedCode(), twice);
+  for (int toggle : {IDM_HILITE, IDM_SYNTAX}) {
+    SCOPED_TRACE(toggle);
+    Command(toggle);
+    EXPECT_EQ(MarkedCode(), plain);
+    SelectRow(hResultsList, 0);  // shown again: still none
+    ShowSelectedSnippet();
+    EXPECT_EQ(MarkedCode(), plain);
+    Command(toggle);
+    EXPECT_EQ(MarkedCode(), twice);
+  }
+  SaveScreenshot("code_view_search_marks");
+}
+
 TEST_F(MainWindowTest, PreviousAndNextStopAtTheEndsAndStartFromTheTop) {
   WriteSettingsFor({NewDatabase("alpha", 4)});
   Start();
@@ -354,6 +451,91 @@ TEST_F(MainWindowTest, DeleteAsksFirstAndListsTheDatabaseAgain) {
   }
   EXPECT_EQ(CountSnippets(a), 2);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 2", "alpha 1"}));
+}
+
+// With no snippet selected there is nothing to confirm: the menu and the
+// context menu say so, ask nothing and delete nothing.
+TEST_F(MainWindowTest, DeleteWithNothingSelectedSaysSoAndAsksNothing) {
+  std::string a = NewDatabase("alpha", 3);
+  WriteSettingsFor({a});
+  Start();
+  for (int route : {IDM_DELETE_RECORD, IDM_CONTEXT_DELETE}) {
+    SCOPED_TRACE(route);
+    LVITEMA clear = {};
+    clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
+    WatchDialogs(PressButton(IDYES));
+    if (route == IDM_DELETE_RECORD)
+      Command(route);
+    else
+      RunContextCommand(route);
+    StopWatchingDialogs();
+    ASSERT_EQ(SeenDialogs().size(), 1u) << DescribeSeen();
+    EXPECT_EQ(SeenDialogs()[0].caption, "");
+    EXPECT_EQ(SeenDialogs()[0].text,
+              "No snippet is selected. Select the snippet to delete in the list first.");
+  }
+  EXPECT_EQ(CountSnippets(a), 3);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 3", "alpha 2", "alpha 1"}));
+}
+
+// The Add/Edit dialog is cancelled; the delete confirmation answered Yes,
+// other message boxes OK.
+std::function<void(HWND)> CancelAddConfirmDelete() {
+  return [](HWND dialog) {
+    if (GetText(dialog) == SnippetDialogTitle)
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSnippetCancel, BN_CLICKED),
+                   (LPARAM)GetDlgItem(dialog, kSnippetCancel));
+    else
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+}
+
+// A delete after a search lists the database; what refreshes the list next
+// follows that listing, and a dialog that wrote nothing leaves the list,
+// its selection included, as it was. Cancel used to bring the old search's
+// results back.
+TEST_F(MainWindowTest, CancelInAddLeavesTheListAsItWas) {
+  std::string a = NewDatabase("alpha", 0);
+  InsertStoredSnippet(a, "socket open", "Print 1");
+  InsertStoredSnippet(a, "other thing", "Print 2");
+  InsertStoredSnippet(a, "socket close", "Print 3");
+  WriteSettingsFor({a});
+  Start();
+  WatchDialogs(CancelAddConfirmDelete());
+  SetText(hSearchBox, "socket");
+  Command(IDC_FIND_BUTTON, BN_CLICKED);
+  ASSERT_EQ(Subjects(), (std::vector<std::string>{"socket close", "socket open"}));
+
+  // Cancel after a search: the search results stay, the second row still selected.
+  SelectRow(hResultsList, 1);
+  PumpMessages();
+  Command(IDM_ADD_SNIPPET);
+  EXPECT_EQ(Subjects(), (std::vector<std::string>{"socket close", "socket open"}));
+  EXPECT_EQ(GetSelectedRow(hResultsList), 1);
+
+  Command(IDM_DELETE_RECORD);  // socket open
+  const std::vector<std::string> listing = {"socket close", "other thing"};
+  ASSERT_EQ(Subjects(), listing);
+  EXPECT_EQ(SearchResultsShown, 0);
+  for (int route : {IDM_ADD_SNIPPET, IDM_CONTEXT_ADD, IDM_CONTEXT_EDIT}) {
+    SCOPED_TRACE(route);
+    SelectRow(hResultsList, 1);
+    PumpMessages();
+    if (route == IDM_ADD_SNIPPET)
+      Command(route);
+    else
+      RunContextCommand(route);
+    EXPECT_EQ(Subjects(), listing);
+    EXPECT_EQ(GetSelectedRow(hResultsList), 1);
+  }
+  // Saving the code after the delete lists the database, not the old search.
+  SetWindowTextA(hCodeView, "Print 20");
+  Command(IDM_SAVE_CODE);
+  EXPECT_EQ(Subjects(), listing);
+  StopWatchingDialogs();
+  EXPECT_EQ(CountSnippets(a), 2);
 }
 
 TEST_F(MainWindowTest, TheRecordCountHasAFloorACeilingAndCancelChangesNothing) {

@@ -357,6 +357,52 @@ TEST_F(MainWindowTest, ResizingKeepsTheRightHandControlsAtTheRightEdgeButNeverFu
   EXPECT_EQ(IniSettings.width, 700);
 }
 
+// The window cannot be sized below the width at which the search row sits
+// where the layout puts it, nor below a height that leaves the list, the
+// code view and the status bar room; it shrank to 112 x 58 pixels, with the
+// controls on each other.
+TEST_F(MainWindowTest, TheWindowKeepsAMinimumSizeAtWhichEveryPartShows) {
+  WriteSettingsFor({NewDatabase("snippets", 5)});
+  Start();
+  MINMAXINFO limits = {};
+  SendMessageA(hMainForm, WM_GETMINMAXINFO, 0, (LPARAM)&limits);
+  RECT outer, client;
+  GetWindowRect(hMainForm, &outer);
+  GetClientRect(hMainForm, &client);
+  EXPECT_EQ(limits.ptMinTrackSize.x, kCreatedWidth);
+  EXPECT_EQ(limits.ptMinTrackSize.y,
+            kMinimumClientHeight + (outer.bottom - outer.top) - client.bottom);
+  MoveWindow(hMainForm, 57, 75, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, TRUE);
+  PumpMessages();
+  GetClientRect(hMainForm, &client);
+  ASSERT_EQ(client.bottom, kMinimumClientHeight);
+  // The search row, whole, below the rebar and inside the window.
+  const RECT rebar = PlacedRect(hRebar);
+  for (HWND control : {hMatchModeCombo, hInLabel, hSearchFieldCombo, hSearchBox, hFindButton,
+                       hPreviousButton, hNextButton}) {
+    SCOPED_TRACE(ClassOf(control));
+    RECT r = PlacedRect(control);
+    EXPECT_GE(r.top, rebar.bottom);
+    EXPECT_LE(r.right, client.right);
+    EXPECT_LE(r.bottom, 60);
+  }
+  // List and code view one above the other, each with room for a header or
+  // lines; the status bar below them, at the bottom.
+  RECT list, code, status = PlacedRect(hStatusBar);
+  GetWindowRect(hResultsList, &list);
+  GetWindowRect(hCodeView, &code);
+  MapWindowPoints(nullptr, hMainForm, (POINT *)&list, 2);
+  MapWindowPoints(nullptr, hMainForm, (POINT *)&code, 2);
+  EXPECT_GE(list.top, 60);
+  EXPECT_GE(list.bottom - list.top, 80);
+  EXPECT_GE(code.top, list.bottom);
+  EXPECT_GE(code.bottom - code.top, 80);
+  EXPECT_LE(code.bottom, status.top);
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_GT(SendMessageA(hResultsList, LVM_GETCOUNTPERPAGE, 0, 0), 1);
+  SaveScreenshot("main_window_minimum_size");
+}
+
 TEST_F(MainWindowTest, ClosingWhileMinimizedKeepsTheLastNormalPlacementForTheNextStart) {
   std::string db = NewDatabase("snippets", 1);
   WriteSettingsFor({db});
@@ -422,7 +468,8 @@ TEST_F(MainWindowTest, TheSplitterStaysWhereItWasOverRestarts) {
 
 // A stored placement off every monitor (one since unplugged, or a hand
 // edit) opens the window on the screen, cut to the work area when larger;
-// one on the screen opens exactly where it was.
+// one on the screen opens exactly where it was, one smaller than the
+// minimum size at the minimum.
 TEST_F(MainWindowTest, AWindowStoredOffTheScreenOpensOnIt) {
   std::string db = NewDatabase("snippets", 1);
   RECT work;
@@ -431,10 +478,11 @@ TEST_F(MainWindowTest, AWindowStoredOffTheScreenOpensOnIt) {
     const char *left, *top, *width, *height;
     bool kept;
   } cases[] = {
-      {"100", "50", "600", "450", true},
-      {"5000", "3000", "600", "450", false},
-      {"-5000", "-5000", "600", "450", false},
-      {"-99999999", "99999999", "600", "450", false},
+      {"100", "50", "700", "450", true},
+      {"5000", "3000", "700", "450", false},
+      {"-5000", "-5000", "700", "450", false},
+      {"-99999999", "99999999", "700", "450", false},
+      {"100", "50", "112", "58", false},
       {"2147483647", "-2147483648", "2147483647", "2147483647", false},
       {"100", "50", "5000", "4000", false},
   };
@@ -452,6 +500,12 @@ TEST_F(MainWindowTest, AWindowStoredOffTheScreenOpensOnIt) {
     EXPECT_GE(outer.top, work.top);
     EXPECT_LE(outer.right, work.right);
     EXPECT_LE(outer.bottom, work.bottom);
+    if (std::string(c.width) == "112") {
+      int width, height;
+      GetMinimumWindowSize(hMainForm, &width, &height);
+      EXPECT_EQ(outer.right - outer.left, width);
+      EXPECT_EQ(outer.bottom - outer.top, height);
+    }
     if (c.kept)
       EXPECT_EQ(std::to_string(outer.left) + "," + std::to_string(outer.top) + " " +
                     std::to_string(outer.right - outer.left) + "x" +

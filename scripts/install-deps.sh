@@ -17,6 +17,7 @@ packages=(
   mdbtools  # mdb-export: libmdb's reading, one of those the driver is compared with
   g++ googletest libgtest-dev cmake make pkg-config
   fp-utils libchm-bin imagemagick fonts-liberation zip dpkg-dev
+  lintian  # make test-package: Debian's checks of the package
   clang libclang-rt-dev  # make fuzz: libFuzzer and the sanitizers for clang
 )
 

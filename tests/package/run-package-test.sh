@@ -3,14 +3,16 @@
 # lintian finds no error in it; `apt-get install ./tallix_*.deb` installs it;
 # the driver is registered with the system's unixODBC beside the drivers
 # already there (a stand-in driver registered by this test stays as it is)
-# and answers through it (isql, and the project's sample maker); `tallix`
+# and answers through it (isql, and the project's sample maker). `tallix`
 # starts the program for a fresh user (a scratch HOME) on a private Xvfb
-# display, twice: the first start finds no databases and says so, the
-# second finds the sample database in the user's program folder and lists
-# it; the settings file ends up in the user's folder. Purging the package
-# leaves no driver registration, and the test leaves the machine as it found
-# it: the package purged, packages that came with it removed, the stand-in
-# driver taken out again, /etc/odbcinst.ini as it was.
+# display: the first start finds no databases and says so, and the user
+# names the sample database in the file dialog that follows; the program
+# lists it, and the settings file that remembers it is in the user's own
+# folder; a second start, with a file named on the command line, is told
+# that the program takes none. Purging the package leaves no driver
+# registration, and the test leaves the machine as it found it: the package
+# purged, packages that came with it removed, the stand-in driver taken out
+# again, /etc/odbcinst.ini as it was.
 # Leaves build/package-first-start.png and build/package-listing.png.
 #   tests/package/run-package-test.sh build/deb/tallix_<version>_amd64.deb
 set -uo pipefail
@@ -24,6 +26,7 @@ readonly OTHER="TALLIX Test Stand-in Driver"
 readonly ODBCINST_INI=/etc/odbcinst.ini
 readonly MAIN_TITLE="ORVO TALLIX"
 readonly NO_DB_TITLE="TALLIX Database Explorer located no database files!"
+readonly FILE_DIALOG_TITLE="Select data files to search"
 export DEBIAN_FRONTEND=noninteractive
 unset ODBCSYSINI ODBCINI  # the system's unixODBC configuration, not the build's
 
@@ -156,12 +159,19 @@ start_tallix() {
   (cd "$home" && exec env -u XDG_DATA_HOME HOME="$home" tallix "$@") >"$out" 2>&1 &
   program=$!
 }
-# Closes the main window as a user does and waits for the program to end.
+# Gives a window the keyboard with a click at dx, dy inside it (dy below 0
+# counts from the bottom): without a window manager nothing else does.
+click_in() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW dy=$3
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  [ "$dy" -lt 0 ] && dy=$((HEIGHT + dy))
+  xdotool mousemove --sync $((X + $2)) $((Y + dy)) click 1
+}
+# Closes the main window as a user does (a click on its status bar, Alt+F4)
+# and waits for the program to end.
 close_tallix() {
-  local win
-  win=$(window_named "$MAIN_TITLE")
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
-  xdotool key --window "$win" alt+F4
+  click_in "$(window_named "$MAIN_TITLE")" 100 -8
+  xdotool key alt+F4
   if wait_for 30 bash -c "! kill -0 $program 2>/dev/null"; then
     wait "$program"
   else
@@ -172,46 +182,78 @@ close_tallix() {
   WINEPREFIX=$userdir/.wine wineserver -w
 }
 
-# First start: nothing but the package. Making the Wine prefix takes a while.
+# The user's database, made by the project's own client through the
+# system's registration.
+sample=$scratch/snippets.mdb
+if "$build/native/bin/make-sample-db" "$sample" 25 >"$scratch/sample.out" 2>&1; then
+  pass "the project's client makes a sample database through the system's unixODBC"
+else
+  sed 's/^/  /' "$scratch/sample.out"
+  fail "make-sample-db could not make a database through the system's unixODBC"
+fi
+
+# First start: nothing but the package (making the Wine prefix takes a
+# while). The program finds no databases, says so twice, and offers a file
+# dialog, in which the user names the sample database.
 start_tallix "$scratch/first.out"
 if wait_for 180 has_window "$NO_DB_TITLE"; then
   sleep 1
   import -window root "$build/package-first-start.png"
   pass "tallix starts the program for a fresh user; it says it found no databases ($build/package-first-start.png)"
-  xdotool windowactivate --sync "$(window_named "$NO_DB_TITLE")" >/dev/null 2>&1
-  xdotool key --window "$(window_named "$NO_DB_TITLE")" Return
 else
   import -window root "$build/package-failure.png"
   sed 's/^/  /' "$scratch/first.out"
   fail "no window \"$NO_DB_TITLE\" within 180 s (screen: $build/package-failure.png)"
   exit 1
 fi
-wait_for 30 has_window "$MAIN_TITLE" || fail "no main window after the first-run message"
-close_tallix
+# Each message box (the second has no title) is answered until the dialog shows.
+deadline=$((SECONDS + 60))
+until has_window "$FILE_DIALOG_TITLE" || [ "$SECONDS" -ge "$deadline" ]; do
+  box=$(xdotool search --onlyvisible --name '' 2>/dev/null | while read -r w; do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -lt 1280 ] && echo "$w"
+  done | head -n 1)
+  [ -n "$box" ] && { click_in "$box" 10 10; xdotool key Return; }
+  sleep 1
+done
+if has_window "$FILE_DIALOG_TITLE"; then
+  # A click into the file name box, which stands 316, 78 from the dialog's
+  # left and bottom edges.
+  click_in "$(window_named "$FILE_DIALOG_TITLE")" 316 -78
+  xdotool type --delay 20 "Z:${sample//\//\\}"
+  xdotool key Return
+else
+  fail "no file dialog after the first-run messages"
+fi
+if wait_for 60 has_window "$MAIN_TITLE"; then
+  sleep 3
+  import -window root "$build/package-listing.png"
+  pass "the program lists the database the user chose ($build/package-listing.png)"
+  close_tallix
+else
+  import -window root "$build/package-failure.png"
+  fail "no main window after the file dialog (screen: $build/package-failure.png)"
+fi
 
-[ -f "$userdir/Tallix.ini" ] && [ ! -L "$userdir/Tallix.ini" ] &&
-  pass "the settings file is the user's own: $userdir/Tallix.ini" ||
+if [ -f "$userdir/Tallix.ini" ] && [ ! -L "$userdir/Tallix.ini" ]; then
+  pass "the settings file is the user's own: $userdir/Tallix.ini"
+else
   fail "no settings file in $userdir after the program ended"
+fi
+grep -qiF 'snippets.mdb' "$userdir/Tallix.ini" 2>/dev/null ||
+  fail "the user's settings do not list the database they chose"
 [ -e /usr/lib/tallix/Tallix.ini ] && fail "a settings file was written into /usr/lib/tallix"
 for f in Tallix.exe Scilexer.DLL TALLIX.chm help template.tdb; do
   [ "$(readlink "$userdir/$f")" = "/usr/lib/tallix/$f" ] || fail "$userdir/$f is not a link to /usr/lib/tallix/$f"
 done
 [ -f "$userdir/.wine/system.reg" ] || fail "the user has no Wine prefix of their own in $userdir/.wine"
 
-# Second start, with a sample database made by the project's own client
-# through the system's registration, in the user's program folder (the
-# program adds those at start-up), and a file named on the command line.
-if "$build/native/bin/make-sample-db" "$userdir/snippets.mdb" 25 >"$scratch/sample.out" 2>&1; then
-  pass "the project's client makes a sample database through the system's unixODBC"
-else
-  sed 's/^/  /' "$scratch/sample.out"
-  fail "make-sample-db could not make a database through the system's unixODBC"
-fi
+# Second start, with a file named on the command line: the launcher says the
+# program takes none; the program starts from the user's settings.
 start_tallix "$scratch/second.out" "$scratch/jet4.mdb"
 if wait_for 60 has_window "$MAIN_TITLE"; then
-  sleep 3
-  import -window root "$build/package-listing.png"
-  pass "the program lists the sample database ($build/package-listing.png)"
+  pass "the second start goes straight to the main window"
+  close_tallix
 else
   fail "no main window within 60 s on the second start"
 fi
@@ -219,12 +261,6 @@ if grep -q "opens no file named on its command line" "$scratch/second.out"; then
   pass "tallix says the program takes no file from its command line"
 else
   fail "tallix said nothing of the file named on its command line"
-fi
-has_window "$MAIN_TITLE" && close_tallix
-if grep -qi 'snippets.mdb' "$userdir/Tallix.ini" 2>/dev/null; then
-  pass "the user's settings list the sample database"
-else
-  fail "the user's settings do not list the sample database"
 fi
 
 # ---- removing -------------------------------------------------------------------

@@ -3,7 +3,8 @@
 # lintian finds no error in it; `apt-get install ./tallix_*.deb` installs it;
 # the driver is registered with the system's unixODBC beside the drivers
 # already there (a stand-in driver registered by this test stays as it is)
-# and answers through it (isql, and the project's sample maker). `tallix`
+# (once, also when installed again) and answers through it (isql, and the
+# project's sample maker). `tallix`
 # starts the program for a fresh user (a scratch HOME) on a private Xvfb
 # display: the first start finds no databases and says so, and the user
 # names the sample database in the file dialog that follows; the program
@@ -123,6 +124,16 @@ else
   fail "\"$NAME\" is not registered with unixODBC as $DRIVER"
 fi
 [ "$(odbcinst -q -d -n "$OTHER")" = "$other_before" ] || fail "installing changed another driver's entry"
+# Installing again (as an upgrade does: prerm upgrade, postinst configure)
+# keeps one registration, which one removal takes away whole.
+if dpkg -i "$deb" >"$scratch/dpkg" 2>&1 &&
+   [ "$(odbcinst -q -d -n "$NAME" | sed -n 's/^UsageCount[[:space:]]*=[[:space:]]*//p')" = 1 ]; then
+  pass "installing again keeps one registration"
+else
+  sed 's/^/  /' "$scratch/dpkg"
+  odbcinst -q -d -n "$NAME" | sed 's/^/  /'
+  fail "installing again changed the registration"
+fi
 
 # A new database made and read back through isql, and a genuine Access file read.
 : >"$scratch/new.mdb"

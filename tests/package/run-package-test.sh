@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a Linux user meets it, on this machine, as root:
 # lintian finds no error in it; `apt-get install ./tallix_*.deb` installs it;
-# the driver is registered with the system's unixODBC beside the drivers
-# already there (a stand-in driver registered by this test stays as it is)
-# (once, also when installed again) and answers through it (isql, and the
-# project's sample maker). `tallix`
-# starts the program for a fresh user (a scratch HOME) on a private Xvfb
-# display: the first start finds no databases and says so, and the user
+# the driver is registered with the system's unixODBC once (also when
+# installed again) beside the drivers already there (a stand-in driver
+# registered by this test stays as it is) and answers through it (isql, and
+# the project's sample maker). `tallix` starts the program for a fresh user
+# (a scratch HOME) on a private Xvfb display: the first start finds no databases and says so, and the user
 # names the sample database in the file dialog that follows; the program
 # lists it, and the settings file that remembers it is in the user's own
 # folder; a second start, with a file named on the command line, is told

@@ -4,15 +4,15 @@
 # the driver is registered with the system's unixODBC once (also when
 # installed again) beside the drivers already there (a stand-in driver
 # registered by this test stays as it is) and answers through it (isql, and
-# the project's sample maker). `tallix` starts the program for a fresh user
-# (a scratch HOME) on a private Xvfb display: the first start finds no databases and says so, and the user
-# names the sample database in the file dialog that follows; the program
-# lists it, and the settings file that remembers it is in the user's own
-# folder; a second start, with a file named on the command line, is told
-# that the program takes none. Purging the package leaves no driver
-# registration, and the test leaves the machine as it found it: the package
-# purged, packages that came with it removed, the stand-in driver taken out
-# again, /etc/odbcinst.ini as it was.
+# the project's sample maker). `tallix` starts the program for a fresh user (a
+# scratch HOME) on a private Xvfb display: the first start finds no databases
+# and says so, and the user names the sample database in the file dialog that
+# follows; the program lists it, and the settings file that remembers it is in
+# the user's own folder; a second start, with a file named on the command
+# line, is told that the program takes none. Purging the package leaves no
+# driver registration, and the test leaves the machine as it found it: the
+# package purged, packages that came with it removed, the stand-in driver
+# taken out again, /etc/odbcinst.ini as it was.
 # Leaves build/package-first-start.png and build/package-listing.png.
 #   tests/package/run-package-test.sh build/deb/tallix_<version>_amd64.deb
 set -uo pipefail

@@ -6,7 +6,7 @@ CMAKE_GEN  := -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release
 SAMPLE_DB  := $(BUILD)/sample/snippets.mdb
 SAMPLE_N   ?= 400
 
-.PHONY: all deps build native native-asan win64 win32 run test fuzz test-native test-win64 dist bench clean
+.PHONY: all deps build native native-asan win64 win32 run test fuzz test-native test-win64 dist deb test-package bench clean
 
 all: build
 
@@ -69,6 +69,13 @@ fuzz: deps $(BUILD)/fuzz/Makefile
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_sql fuzz_connection_string fuzz_access_file
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz.sh
 
+# The Debian package of the x86_64 build, and its test: installs it on this
+# machine (as root), starts it for a scratch user, purges it again.
+deb: build
+	@bash scripts/make-deb.sh
+test-package: build
+	@bash tests/package/run-package-test.sh "$$(bash scripts/make-deb.sh)"
+
 bench: native
 	bash scripts/run-bench.sh
 
@@ -76,4 +83,4 @@ dist: native win64 win32
 	@bash scripts/make-dist.sh
 
 clean:
-	rm -rf $(BUILD)/native $(BUILD)/native-asan $(BUILD)/fuzz $(BUILD)/win64 $(BUILD)/win32 $(BUILD)/dist
+	rm -rf $(BUILD)/native $(BUILD)/native-asan $(BUILD)/fuzz $(BUILD)/win64 $(BUILD)/win32 $(BUILD)/dist $(BUILD)/deb

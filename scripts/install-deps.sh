@@ -18,6 +18,7 @@ packages=(
   g++ googletest libgtest-dev cmake make pkg-config
   fp-utils libchm-bin imagemagick fonts-liberation zip dpkg-dev
   xz-utils  # make bench: unpacks the large genuine Access file (driver/bench/data)
+  lintian  # make test-package: Debian's checks of the package
   clang libclang-rt-dev  # make fuzz: libFuzzer and the sanitizers for clang
 )
 

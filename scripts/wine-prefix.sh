@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the project's Wine prefix once (under a lock, since tests may start
 # together): Courier New is mapped to Liberation Mono so code shows in a
-# fixed-pitch face, as it does on Windows.
+# fixed-pitch face, as it does on Windows (wine-fonts.reg, which the Debian
+# package's launcher gives its users' prefixes too).
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 mkdir -p "$TALLIX_BUILD_DIR"
@@ -12,17 +13,7 @@ version=4
 if [ "$(cat "$WINEPREFIX/.tallix-ready" 2>/dev/null)" != "$version" ]; then
   rm -rf "$WINEPREFIX"
   DISPLAY= wineboot -i >/dev/null 2>&1 || true
-  reg=$(mktemp --suffix=.reg)
-  cat >"$reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"Courier New"="Liberation Mono"
-"Arial"="Liberation Sans"
-"Times New Roman"="Liberation Serif"
-REG
-  DISPLAY= wine regedit "$reg" >/dev/null 2>&1
-  rm -f "$reg"
+  DISPLAY= wine regedit "$(dirname "$0")/wine-fonts.reg" >/dev/null 2>&1
   wineserver -w
   echo "$version" >"$WINEPREFIX/.tallix-ready"
 fi

@@ -420,3 +420,34 @@ TEST_F(AccessSql, LargeIntegersReadExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text sorts and compares in Access's General order: an accented letter
+// with its plain letter, the hyphen ignored (but not lost: "co-op" is not
+// "coop"), letter case not counted.
+TEST_F(AccessSql, TextSortsAndComparesInTheGeneralOrder) {
+  ASSERT_EQ(db.Exec("CREATE TABLE Words (w TEXT(20))").rc, SQL_SUCCESS);
+  for (const char *w : {"-b", "a", "e", "f", "z", "\xE4", "\xE9"})
+    ASSERT_EQ(db.Exec(std::string("INSERT INTO Words (w) VALUES ('") + w + "')").rc, SQL_SUCCESS)
+        << w;
+  EXPECT_EQ(db.Query("SELECT w FROM Words ORDER BY w"),
+            (Rows{{"a"}, {"\xE4"}, {"-b"}, {"e"}, {"\xE9"}, {"f"}, {"z"}}));
+  EXPECT_EQ(db.Query("SELECT w FROM Words ORDER BY w DESC"),
+            (Rows{{"z"}, {"f"}, {"\xE9"}, {"e"}, {"-b"}, {"\xE4"}, {"a"}}));
+  const struct {
+    const char *condition;
+    bool holds;
+  } comparisons[] = {
+      {"'a' = 'A'", true},          {"'\xE4' = '\xC4'", true},  {"'a' = '\xE4'", false},
+      {"'\xE4' < 'b'", true},       {"'-b' > 'a'", true},        {"'-b' < 'c'", true},
+      {"'co-op' = 'coop'", false},  {"'coop' < 'co-op'", true},  {"'Zebra' > 'apple'", true},
+      {"'a' < 'a '", true},
+  };
+  for (const auto &c : comparisons)
+    EXPECT_EQ(db.Query(std::string("SELECT COUNT(*) FROM Words WHERE w = 'a' AND ") + c.condition),
+              Rows{{Cell(c.holds ? "1" : "0")}})
+        << c.condition;
+}
+
+}  // namespace

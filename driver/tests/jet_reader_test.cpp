@@ -166,9 +166,9 @@ TEST(JetSeek, FindsTheTextsAReadOfTheWholeTableFinds) {
       kTextIndexedFixtures, Text, [&](sqlite3 *db, const JetTable &table, const JetColumn &column) {
         const std::string from = " FROM " + QuoteName(table.name) + " WHERE ";
         const std::string seek =
-            "SELECT *" + from + QuoteName(column.name) + " = ? COLLATE TXNOCASE";
+            "SELECT *" + from + QuoteName(column.name) + " = ? COLLATE TXGENERAL";
         const std::string scan =
-            "SELECT *" + from + QuoteName(column.name) + " || '' = ? COLLATE TXNOCASE";
+            "SELECT *" + from + QuoteName(column.name) + " || '' = ? COLLATE TXGENERAL";
         ASSERT_TRUE(PlannedAsSeek(db, seek));
         ASSERT_FALSE(PlannedAsSeek(db, scan));
         std::vector<std::string> held;

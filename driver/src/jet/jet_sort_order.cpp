@@ -87,3 +87,98 @@ bool JetEncodeTextKeyCp1252(int version, const std::string &text, bool ascending
   for (unsigned char c : text) codePoints.push_back(Cp1252ToCodePoint(c));
   return JetEncodeTextKey(version, codePoints, ascending, key);
 }
+
+namespace {
+
+// One character of a text as the General order weighs it.
+struct Weighed {
+  const unsigned char *bytes;  // its primary weight, none for an ignored character
+  unsigned length;
+  unsigned accent;   // 0 for none
+  unsigned ignored;  // the character, when the order ignores it; else 0
+  unsigned char fallback[3];  // the weight of a character without a code
+};
+
+void Weigh(unsigned char byte, Weighed &w) {
+  const unsigned codePoint = Cp1252ToCodePoint(byte);
+  const JetSortCode *code = Jet4Code(codePoint);
+  w.accent = 0;
+  w.ignored = 0;
+  if (!code || code->kind == kJetSortNone) {
+    w.fallback[0] = 0xFF;
+    w.fallback[1] = (unsigned char)(codePoint >> 8);
+    w.fallback[2] = (unsigned char)codePoint;
+    w.bytes = w.fallback;
+    w.length = 3;
+  } else if (code->kind == kJetSortIgnored) {
+    w.bytes = nullptr;
+    w.length = 0;
+    w.ignored = codePoint;
+  } else {
+    w.bytes = code->bytes;
+    w.length = code->length;
+    if (code->kind == kJetSortAccented) w.accent = code->code;
+  }
+}
+
+// The primary weights of a text, byte by byte.
+struct PrimaryStream {
+  const unsigned char *text;
+  size_t size, at = 0;
+  Weighed current{};
+  unsigned used = 0;
+  // The next byte of weight; false at the end.
+  bool Next(unsigned char &out) {
+    while (used >= current.length) {
+      if (at >= size) return false;
+      Weigh(text[at++], current);
+      used = 0;
+    }
+    out = current.bytes[used++];
+    return true;
+  }
+};
+
+int Sign(long long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+}  // namespace
+
+int CompareGeneral(const unsigned char *a, size_t na, const unsigned char *b, size_t nb) {
+  PrimaryStream x{a, na}, y{b, nb};
+  for (;;) {
+    unsigned char cx, cy;
+    const bool hx = x.Next(cx), hy = y.Next(cy);
+    if (!hx || !hy) {
+      if (hx != hy) return hx ? 1 : -1;
+      break;
+    }
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  // Equal letters and signs: the accents, in the order of the characters
+  // that bear a weight.
+  Weighed wx{}, wy{};
+  for (size_t i = 0, j = 0;;) {
+    while (i < na && (Weigh(a[i], wx), wx.length == 0)) ++i;
+    while (j < nb && (Weigh(b[j], wy), wy.length == 0)) ++j;
+    if (i >= na || j >= nb) break;
+    if (wx.accent != wy.accent) return Sign((long long)wx.accent - (long long)wy.accent);
+    ++i;
+    ++j;
+  }
+  // Then the ignored characters: fewer first, then by where they stand
+  // and which they are.
+  for (size_t i = 0, j = 0, px = 0, py = 0;;) {
+    unsigned ix = 0, iy = 0;
+    for (; i < na; ++i, ++px)
+      if (Weigh(a[i], wx), wx.ignored) break;
+    for (; j < nb; ++j, ++py)
+      if (Weigh(b[j], wy), wy.ignored) break;
+    if (i < na) ix = wx.ignored;
+    if (j < nb) iy = wy.ignored;
+    if (!ix || !iy) return ix ? 1 : iy ? -1 : 0;
+    if (px != py) return px < py ? 1 : -1;
+    if (ix != iy) return ix < iy ? -1 : 1;
+    ++i;
+    ++j;
+  }
+}

@@ -33,4 +33,14 @@ bool JetEncodeTextKey(int version, const std::vector<unsigned> &text, bool ascen
 // The same for the driver's text, Windows-1252 bytes.
 bool JetEncodeTextKeyCp1252(int version, const std::string &text, bool ascending, std::string &key);
 
+// Compares two Windows-1252 texts in Access's General sort order (that of
+// Access 2000-2007): <0, 0 or >0. First by the letters and signs as the
+// order weighs them (an accent, letter case and the characters it ignores,
+// such as the hyphen and the apostrophe, left out), then by the accents,
+// then by the ignored characters and where they stand; texts that differ
+// only in letter case are equal. A character the order has no place for
+// weighs as its code point, after every other. The one order the driver
+// sorts and compares text in.
+int CompareGeneral(const unsigned char *a, size_t na, const unsigned char *b, size_t nb);
+
 #endif

@@ -106,7 +106,7 @@ bool WholeNumberType(unsigned type) {
 // trailing spaces).
 bool TextSeekable(unsigned type, const char *collation) {
   if (type != kJetText && type != kJetMemo) return false;
-  for (const char *known : {"BINARY", "NOCASE", "RTRIM", "TXNOCASE"})
+  for (const char *known : {"BINARY", "NOCASE", "RTRIM", "TXGENERAL"})
     if (collation && sqlite3_stricmp(collation, known) == 0) return true;
   return false;
 }

@@ -209,7 +209,7 @@ struct Generator {
       EmitCompared(*e.args[1], r, l);
       // Access compares text without case.
       if ((l == Kind::Text || l == Kind::Date) && (r == Kind::Text || r == Kind::Date))
-        sql += " COLLATE TXNOCASE";
+        sql += " COLLATE TXGENERAL";
       sql += ")";
       return Kind::Bool;
     }
@@ -742,7 +742,7 @@ struct Generator {
     sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
     // DISTINCT compares text as Access does, without case.
     auto distinctText = [&](Kind k) {
-      if (s.distinct && k == Kind::Text) sql += " COLLATE TXNOCASE";
+      if (s.distinct && k == Kind::Text) sql += " COLLATE TXGENERAL";
     };
     if (s.star) {
       for (size_t i = 0; i < t.columns.size(); ++i) {
@@ -782,7 +782,7 @@ struct Generator {
     for (size_t i = 0; i < s.orderBy.size(); ++i) {
       sql += i ? ", " : " ORDER BY ";
       Kind k = EmitValue(*s.orderBy[i].expr);
-      if (k == Kind::Text) sql += " COLLATE TXNOCASE";
+      if (k == Kind::Text) sql += " COLLATE TXGENERAL";
       sql += s.orderBy[i].descending ? " DESC" : " ASC";
     }
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);

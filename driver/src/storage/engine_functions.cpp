@@ -13,6 +13,7 @@
 #include "common/access_numbers.h"
 #include "storage/access_like.h"
 #include "common/codepage.h"
+#include "jet/jet_sort_order.h"
 
 namespace {
 
@@ -365,8 +366,8 @@ void TextFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   sqlite3_result_text(ctx, (const char *)text, length, SQLITE_TRANSIENT);
 }
 
-int NoCaseCollation(void *, int na, const void *a, int nb, const void *b) {
-  return CompareNoCase((const unsigned char *)a, (size_t)na, (const unsigned char *)b, (size_t)nb);
+int GeneralCollation(void *, int na, const void *a, int nb, const void *b) {
+  return CompareGeneral((const unsigned char *)a, (size_t)na, (const unsigned char *)b, (size_t)nb);
 }
 
 }  // namespace
@@ -426,6 +427,6 @@ int RegisterAccessFunctions(sqlite3 *db) {
       rc = sqlite3_create_function(db, f.name, f.arguments, flags, nullptr, f.function, nullptr,
                                    nullptr);
   if (rc == SQLITE_OK)
-    rc = sqlite3_create_collation(db, "TXNOCASE", SQLITE_UTF8, nullptr, NoCaseCollation);
+    rc = sqlite3_create_collation(db, "TXGENERAL", SQLITE_UTF8, nullptr, GeneralCollation);
   return rc;
 }

@@ -20,7 +20,7 @@
 //   tx_number(value)                 an operand of arithmetic as a number
 //   tx_serial(date)                  a date's day number since 1899-12-30
 //   tx_div(a, b)                     Access '/': a real; b = 0 is an error
-//   collation TXNOCASE               Windows-1252 comparison without case
+//   collation TXGENERAL              Access's General sort order (jet_sort_order.h)
 // Failing conversions raise errors whose message starts with "[SQLSTATE] ".
 //
 // A Currency value is a 64-bit INTEGER of ten-thousandths wherever the

@@ -1,6 +1,7 @@
 #include "jet/jet_index.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -109,21 +110,30 @@ bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::str
         break;
       }
     }
-    page = BigEndian(*chosen, chosen->size() - 4, 4);
+    const uint32_t child = BigEndian(*chosen, chosen->size() - 4, 4);
+    JetCheckPointer(file, child, page);
+    page = child;
   }
   // Along the leaves: the matches, which may go on over the next pages
-  // (also those added at the end, which no node lists yet).
-  for (uint32_t leaves = 0; page != 0; ++leaves) {
-    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
+  // (also those added at the end, which no node lists yet). A leaf met
+  // twice is a loop, told at once: going round it as many times as the
+  // file has pages would take as long as reading each of them whole.
+  std::unordered_set<uint32_t> seen;
+  while (page != 0) {
+    if (!seen.insert(page).second) ThrowJetDamaged(file, page, "the index's leaves form a loop");
     const JetBytes bytes = JetPageBytes(file, page);
     if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
     for (const std::string &e : PageEntries(bytes, l)) {
       if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
       const int c = CompareKey(e, e.size() - 4, key);
       if (c > 0) return true;
-      if (c == 0) rows.push_back(BigEndian(e, e.size() - 4, 3) << 8 | (unsigned char)e.back());
+      if (c == 0) {
+        JetCheckPointer(file, BigEndian(e, e.size() - 4, 3), page);
+        rows.push_back(BigEndian(e, e.size() - 4, 3) << 8 | (unsigned char)e.back());
+      }
     }
     page = bytes.U32(l.nextPage);
+    if (page != 0) JetCheckPointer(file, page, bytes.page);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "common/access_dates.h"
 #include "jet/jet_text.h"
@@ -72,25 +73,33 @@ std::string ReadLongValue(const JetFile &file, const JetBytes &field) {
   std::string value;
   value.reserve(length < (1u << 20) ? length : (1u << 20));
   uint32_t pointer = field.U32(4);
-  for (uint32_t hops = 0; value.size() < length; ++hops) {
-    if (pointer == 0 || hops > file.pageCount)
+  // A part met twice is a loop, told at once: going round it until the
+  // length it claims (up to a gigabyte) would gather as much.
+  std::unordered_set<uint32_t> seen;
+  uint32_t from = field.page;  // the page holding the pointer
+  while (value.size() < length) {
+    if (pointer == 0)
       ThrowJetDamaged(file, field.page, "a long value's chain ends before its length");
+    if (!seen.insert(pointer).second)
+      ThrowJetDamaged(file, pointer >> 8, "a long value's chain leads in a circle");
+    JetCheckPointer(file, pointer >> 8, from);
     const JetBytes page = JetPageBytes(file, pointer >> 8);
     if (page.U8(0) != 0x01 || page.U32(4) != kLongValueTag)
       ThrowJetDamaged(file, page.page, "not a long-value page");
     const JetRowSlot slot = JetRowAt(page, pointer & 0xFF);
     if (!slot.inPlace) ThrowJetDamaged(file, page.page, "a long value lies outside its place");
-    size_t from = slot.start, size = slot.end - slot.start;
+    size_t start = slot.start, size = slot.end - slot.start;
     if (kind == 1) {
       if (size < length) ThrowJetDamaged(file, page.page, "a long value is shorter than it says");
-      return std::string((const char *)page.data + from, length);
+      return std::string((const char *)page.data + start, length);
     }
     if (size < 4) ThrowJetDamaged(file, page.page, "a long value's part has no pointer");
-    pointer = page.U32(from);
-    from += 4;
+    pointer = page.U32(start);
+    from = page.page;
+    start += 4;
     size -= 4;
     const size_t take = size < length - value.size() ? size : length - value.size();
-    value.append((const char *)page.data + from, take);
+    value.append((const char *)page.data + start, take);
   }
   return value;
 }
@@ -156,6 +165,7 @@ bool JetOpenRow(const JetFile &file, const JetTable &table, const JetBytes &firs
     if (moves >= kMostMoves) ThrowJetDamaged(file, slot.page, "a moved row leads in a circle");
     const JetBytes at{&file, slot.page, page.data + slot.start, slot.end - slot.start};
     const uint32_t pointer = at.U32(0);
+    JetCheckPointer(file, pointer >> 8, slot.page);
     page = JetPageBytes(file, pointer >> 8);
     if (!JetPageOfTable(page, table))
       ThrowJetDamaged(file, page.page, "a moved row leads to a page of another table");
@@ -278,6 +288,7 @@ void JetStartScan(JetScan &scan, const JetFile &file, const JetTable &table) {
   scan = JetScan();
   scan.file = &file;
   scan.table = &table;
+  JetCheckPointer(file, table.usedPagesPointer >> 8, table.definitionPage);
   scan.pages = ReadUsageMap(file, table.usedPagesPointer);
 }
 

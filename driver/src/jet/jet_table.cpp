@@ -1,9 +1,11 @@
 #include "jet/jet_table.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
+#include "common/sql_names.h"
 #include "jet/jet_text.h"
 
 namespace {
@@ -93,7 +95,15 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
     c.length = b.U16(at + l.columnLength);
     t.columns.push_back(c);
   }
-  for (JetColumn &c : t.columns) c.name = ReadName(b, version, at);
+  // Access refuses two fields whose names differ only in case; the engine
+  // the table is served through would refuse the whole file for them with
+  // a message that names neither the file nor the page.
+  std::set<std::string> names;
+  for (JetColumn &c : t.columns) {
+    c.name = ReadName(b, version, at);
+    if (!names.insert(Lower(c.name)).second)
+      ThrowJetDamaged(file, definitionPage, "two fields have the same name");
+  }
   std::stable_sort(t.columns.begin(), t.columns.end(),
                    [](const JetColumn &x, const JetColumn &y) { return x.number < y.number; });
   for (size_t i = 1; i < t.columns.size(); ++i)

@@ -7,8 +7,9 @@
 // is found with the driver's own reader and made with a fixed random
 // sequence, so the seeds come out the same each time:
 //
-//   build/native/driver/fuzz/make_jet_seeds driver/tests/fixtures \
-//       driver/fuzz/corpus/fuzz_access_file
+//   make_jet_seeds driver/tests/fixtures driver/fuzz/corpus/fuzz_access_file
+//
+// (built in each native tree as build/<tree>/bin/make_jet_seeds).
 #include <cstdint>
 #include <cstdio>
 #include <fstream>

@@ -68,7 +68,46 @@ const DamageCase kCases[] = {
      "SELECT COUNT(*) FROM [Table]",
      "HY000",
      "page 31"},
+    // Two fields of one name (the second field's 'b' made 'A') failed the
+    // connection with the engine's message, naming neither file nor page.
+    {"TwoFieldsOfOneName",
+     "jet/delTestV1997.mdb",
+     {{"", 29 * 2048 + 82, "A"}},
+     "",
+     "08001",
+     "page 29"},
+    // A text longer than its field (field A of Table1 made Text(2)) failed
+    // the copy made at the first write, which freed its statement twice.
+    {"TextLongerThanItsField",
+     "jet3-sample.mdb",
+     {{"", 29 * 2048 + 75, std::string("\x02\x00", 2)}},
+     "DELETE FROM Table1",
+     "HY000",
+     "page 31"},
 };
+
+// Runs sql and reads every row and field: damage in a field shows only
+// when it is read. The first failure, or success.
+Outcome ReadAll(OdbcSession &s, const std::string &sql) {
+  Outcome o = s.Exec(sql);
+  if (o.rc != SQL_SUCCESS) return o;
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(s.stmt, &columns);
+  for (SQLRETURN rc; (rc = SQLFetch(s.stmt)) != SQL_NO_DATA;) {
+    if (!SQL_SUCCEEDED(rc)) return Diagnose(SQL_HANDLE_STMT, s.stmt, rc);
+    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+      char buffer[256];
+      SQLLEN indicator = 0;
+      while ((rc = SQLGetData(s.stmt, (SQLUSMALLINT)c, SQL_C_CHAR, buffer, sizeof buffer,
+                              &indicator)) == SQL_SUCCESS_WITH_INFO) {
+      }
+      if (rc == SQL_ERROR) return Diagnose(SQL_HANDLE_STMT, s.stmt, rc);
+    }
+  }
+  return o;
+}
+
+void PrintTo(const DamageCase &c, std::ostream *out) { *out << c.name; }
 
 class JetDamage : public ::testing::TestWithParam<DamageCase> {};
 
@@ -89,7 +128,7 @@ TEST_P(JetDamage, FailsNamingTheFileAndPage) {
   Outcome o = s.ConnectTo(path);
   if (*c.sql) {
     ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
-    o = s.Exec(c.sql);
+    o = ReadAll(s, c.sql);
   }
   EXPECT_EQ(o.rc, SQL_ERROR);
   EXPECT_EQ(o.state, c.state) << o.message;

@@ -3,32 +3,126 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/driver_error.h"
 #include "storage/storage.h"
 
+namespace {
+
+// Whole-number fields looked up through an index per table at most: enough
+// to reach every index's first field in the genuine files, few enough to
+// keep the target fast.
+constexpr size_t kMostSeeks = 4;
+
+std::string ReadWhole(const std::string &path, bool &exists) {
+  std::string bytes;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  exists = f != nullptr;
+  if (!f) return bytes;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
+bool Exists(const std::string &path) {
+  bool exists;
+  ReadWhole(path, exists);
+  return exists;
+}
+
+[[noreturn]] void Broken(const std::string &what, const std::string &detail) {
+  std::fprintf(stderr, "fuzz_access_file: %s: %s\n", what.c_str(), detail.c_str());
+  std::abort();
+}
+
+// What a failing statement may say: a name the SQL cannot spell (42xxx),
+// or damage, which names the file (HY000). Anything else means the reader
+// let damage through to a layer that cannot tell it.
+void CheckReadError(const DriverError &e, const std::string &path, const std::string &sql) {
+  const std::string message = e.what();
+  if (e.sqlstate.compare(0, 2, "42") == 0) return;
+  if (e.sqlstate == "HY000" && message.find(path) != std::string::npos) return;
+  Broken("a read failed without naming the file", sql + " -> [" + e.sqlstate + "] " + message);
+}
+
+void Read(Database &d, const std::string &sql, const std::string &path) {
+  try {
+    RunAndRead(d, sql);
+  } catch (const DriverError &e) {
+    CheckReadError(e, path, sql);
+  }
+}
+
+bool WholeNumber(AccessType type) {
+  return type == AccessType::Byte || type == AccessType::Integer || type == AccessType::Long ||
+         type == AccessType::Counter;
+}
+
+// A write that changes something: the first table's rows deleted. It copies
+// the Jet file into memory (reading every row again, by another path than
+// the statements) and converts the file. Whatever fails, the file must be
+// as it was; once converted, the original is kept beside it unchanged.
+void WriteOnce(Database &d, const std::string &table, const std::string &path,
+               const std::string &input) {
+  bool failed = false;
+  std::string error;
+  try {
+    RunAndRead(d, "DELETE FROM [" + table + "]");
+  } catch (const DriverError &e) {
+    failed = true;
+    error = e.sqlstate + " " + e.what();
+  }
+  bool exists;
+  const std::string now = ReadWhole(path, exists);
+  if (Exists(path + ".converting")) Broken("a conversion left its temporary file", error);
+  if (now == input) {
+    if (Exists(path + ".access-original"))
+      Broken("an unconverted file has an original kept beside it", error);
+    return;
+  }
+  if (failed) Broken("a failed write changed the file", error);
+  bool kept;
+  if (ReadWhole(path + ".access-original", kept) != input)
+    Broken("a converted file's original was not kept as it was", kept ? "changed" : "missing");
+}
+
+}  // namespace
+
 int FuzzAccessFile(const uint8_t *data, size_t size) {
   const std::string path = FuzzScratchFolder() + "/file.mdb";
+  const std::string input(reinterpret_cast<const char *>(data), size);
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f || std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
   Database d;
   try {
-    OpenDatabase(d, path, path);
-    std::vector<std::string> names;
-    for (const auto &table : d.tables) names.push_back(table.second.name);
-    for (const std::string &name : names) {
-      try {
-        RunAndRead(d, "SELECT * FROM [" + name + "]");
-      } catch (const DriverError &) {
-        // a name the SQL cannot spell, such as one holding ']'
+    // The protected genuine file's password; files without one ignore it.
+    OpenDatabase(d, path, path, "password");
+    const bool jet = d.jetSource;
+    std::vector<TableDef> tables;
+    for (const auto &table : d.tables) tables.push_back(table.second);
+    for (const TableDef &table : tables) {
+      const std::string name = "[" + table.name + "]";
+      Read(d, "SELECT * FROM " + name, path);
+      Read(d, "SELECT COUNT(*) FROM " + name, path);
+      size_t seeks = 0;
+      for (const ColumnDef &column : table.columns) {
+        if (!WholeNumber(column.type) || seeks++ == kMostSeeks) continue;
+        Read(d, "SELECT * FROM " + name + " WHERE [" + column.name + "] = 1", path);
       }
     }
-  } catch (const DriverError &) {
+    if (jet && !tables.empty()) WriteOnce(d, tables.front().name, path, input);
+  } catch (const DriverError &e) {
+    const std::string message = e.what();
+    const bool password = e.sqlstate == "HY000" && message == "Not a valid password.";
+    if (!password && (e.sqlstate != "08001" || message.find(path) == std::string::npos))
+      Broken("opening failed without naming the file", e.sqlstate + " " + e.what());
   }
   CloseDatabase(d);
-  std::remove(path.c_str());
-  std::remove((path + "-wal").c_str());
-  std::remove((path + "-shm").c_str());
+  for (const char *suffix : {"", "-wal", "-shm", "-journal", ".access-original", ".converting"})
+    std::remove((path + suffix).c_str());
   return 0;
 }

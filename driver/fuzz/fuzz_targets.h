@@ -18,8 +18,12 @@ int FuzzSql(const uint8_t *data, size_t size);
 int FuzzConnectionString(const uint8_t *data, size_t size);
 
 // A database file: opened as a connection opens one (format checks, the
-// Jet header and password, the Access file reader, a damaged driver file)
-// and every table read.
+// Jet header and password, the Access file reader, a damaged driver file);
+// every table read whole, counted, and sought through each whole-number
+// field (an index seek where an index starts with it); then, for an
+// Access file, one write that copies it into memory and converts it. A
+// failing statement must name the file (or be refused as SQL), and a
+// failed write must leave the file as it was.
 int FuzzAccessFile(const uint8_t *data, size_t size);
 
 struct Database;

@@ -116,7 +116,10 @@ bool ParseAccessDate(const std::string &text, std::string &canonical) {
 }
 
 bool DateFromSerial(double serial, std::string &canonical) {
-  if (!std::isfinite(serial)) return false;
+  // Years 100 to 9999 lie within some 3 million days of 1899-12-30; a
+  // number far beyond (a damaged file's) must not reach the conversion to
+  // a whole number of days, which it would overflow.
+  if (!std::isfinite(serial) || std::fabs(serial) > 1.0e7) return false;
   // Access counts the fraction as the time of day on either side of zero.
   double whole = std::trunc(serial);
   long long seconds = std::llround(std::fabs(serial - whole) * 86400.0);

@@ -57,6 +57,7 @@ std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file, bool systemTabl
     entry.name = JetReadField(file, row, *name, nullptr).bytes;
     const JetValue page = JetReadField(file, row, *id, nullptr);
     entry.definitionPage = (uint32_t)page.integer & 0x00FFFFFF;
+    JetCheckPointer(file, entry.definitionPage, row.bytes.page);
     if (properties) entry.properties = JetReadField(file, row, *properties, nullptr).bytes;
     tables.push_back(entry);
   }

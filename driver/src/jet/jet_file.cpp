@@ -65,6 +65,13 @@ void ThrowJetDamaged(const JetFile &file, uint32_t page, const std::string &what
                                  std::to_string(page) + ": " + what + ")");
 }
 
+void JetCheckPointer(const JetFile &file, uint32_t page, uint32_t from) {
+  if (page >= file.pageCount)
+    ThrowJetDamaged(file, from,
+                    "a pointer leads to page " + std::to_string(page) + ", beyond the file's " +
+                        std::to_string(file.pageCount) + " pages");
+}
+
 const unsigned char *JetPage(const JetFile &file, uint32_t page) {
   if (page >= file.pageCount)
     ThrowJetDamaged(file, page, "a pointer leads beyond the file's " +

@@ -41,6 +41,12 @@ const unsigned char *JetPage(const JetFile &file, uint32_t page);
 // Throws DriverError HY000 saying that the file is damaged at page.
 [[noreturn]] void ThrowJetDamaged(const JetFile &file, uint32_t page, const std::string &what);
 
+// Checks a pointer to page stored on page from before it is followed.
+// Throws DriverError HY000 naming from when page lies beyond the file: the
+// page a damaged pointer names does not exist, so the message names where
+// the pointer is stored.
+void JetCheckPointer(const JetFile &file, uint32_t page, uint32_t from);
+
 // A checked window on bytes read from the file: page names the page they
 // come from in messages. Reads beyond size throw as damage.
 struct JetBytes {

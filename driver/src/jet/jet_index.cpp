@@ -1,6 +1,7 @@
 #include "jet/jet_index.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "jet/jet_sort_order.h"
 
@@ -92,25 +93,32 @@ uint32_t FindLeaf(const JetFile &file, const JetRealIndex &index, const std::str
         break;
       }
     }
-    page = BigEndian(*chosen, chosen->size() - 4, 4);
+    const uint32_t child = BigEndian(*chosen, chosen->size() - 4, 4);
+    JetCheckPointer(file, child, page);
+    page = child;
   }
 }
 
 // Hands visit each leaf entry (key and row pointer) from the leaf page on,
 // along the chain of leaves (also those added at the end, which no node
 // lists yet), until visit returns false.
+// A leaf met twice is a loop, told at once: going round it as many times
+// as the file has pages would take as long as reading each of them whole.
 template <typename Visit>
 void WalkLeaves(const JetFile &file, uint32_t page, Visit visit) {
   const IndexLayout &l = LayoutOf(file);
-  for (uint32_t leaves = 0; page != 0; ++leaves) {
-    if (leaves > file.pageCount) ThrowJetDamaged(file, page, "the index's leaves form a loop");
+  std::unordered_set<uint32_t> seen;
+  while (page != 0) {
+    if (!seen.insert(page).second) ThrowJetDamaged(file, page, "the index's leaves form a loop");
     const JetBytes bytes = JetPageBytes(file, page);
     if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
     for (const std::string &e : PageEntries(bytes, l)) {
       if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
+      JetCheckPointer(file, BigEndian(e, e.size() - 4, 3), page);
       if (!visit(e)) return;
     }
     page = bytes.U32(l.nextPage);
+    if (page != 0) JetCheckPointer(file, page, bytes.page);
   }
 }
 

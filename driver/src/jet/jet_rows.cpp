@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "common/access_dates.h"
 #include "jet/jet_text.h"
@@ -77,26 +78,34 @@ LongValue ReadLongValue(const JetFile &file, const JetBytes &field, std::string 
   }
   storage.clear();
   uint32_t pointer = field.U32(4);
-  for (uint32_t hops = 0; storage.size() < length; ++hops) {
-    if (pointer == 0 || hops > file.pageCount)
+  // A part met twice is a loop, told at once: going round it until the
+  // length it claims (up to a gigabyte) would gather as much.
+  std::unordered_set<uint32_t> seen;
+  uint32_t from = field.page;  // the page holding the pointer
+  while (storage.size() < length) {
+    if (pointer == 0)
       ThrowJetDamaged(file, field.page, "a long value's chain ends before its length");
+    if (!seen.insert(pointer).second)
+      ThrowJetDamaged(file, pointer >> 8, "a long value's chain leads in a circle");
+    JetCheckPointer(file, pointer >> 8, from);
     const JetBytes page = JetPageBytes(file, pointer >> 8);
     if (page.U8(0) != 0x01 || page.U32(4) != kLongValueTag)
       ThrowJetDamaged(file, page.page, "not a long-value page");
     const JetRowSlot slot = JetRowAt(page, pointer & 0xFF);
     if (!slot.inPlace) ThrowJetDamaged(file, page.page, "a long value lies outside its place");
-    size_t from = slot.start, size = slot.end - slot.start;
+    size_t start = slot.start, size = slot.end - slot.start;
     if (kind == 1) {
       if (size < length) ThrowJetDamaged(file, page.page, "a long value is shorter than it says");
-      return {page.data + from, length};
+      return {page.data + start, length};
     }
     if (size < 4) ThrowJetDamaged(file, page.page, "a long value's part has no pointer");
-    if (hops == 0) storage.reserve(length < (1u << 20) ? length : (1u << 20));
-    pointer = page.U32(from);
-    from += 4;
+    if (seen.size() == 1) storage.reserve(length < (1u << 20) ? length : (1u << 20));
+    pointer = page.U32(start);
+    from = page.page;
+    start += 4;
     size -= 4;
     const size_t take = size < length - storage.size() ? size : length - storage.size();
-    storage.append((const char *)page.data + from, take);
+    storage.append((const char *)page.data + start, take);
   }
   return {(const unsigned char *)storage.data(), storage.size()};
 }
@@ -162,6 +171,7 @@ bool JetOpenRow(const JetFile &file, const JetTable &table, const JetBytes &firs
     if (moves >= kMostMoves) ThrowJetDamaged(file, slot.page, "a moved row leads in a circle");
     const JetBytes at{&file, slot.page, page.data + slot.start, slot.end - slot.start};
     const uint32_t pointer = at.U32(0);
+    JetCheckPointer(file, pointer >> 8, slot.page);
     page = JetPageBytes(file, pointer >> 8);
     if (!JetPageOfTable(page, table))
       ThrowJetDamaged(file, page.page, "a moved row leads to a page of another table");
@@ -290,6 +300,7 @@ void JetStartScan(JetScan &scan, const JetFile &file, const JetTable &table) {
   scan = JetScan();
   scan.file = &file;
   scan.table = &table;
+  JetCheckPointer(file, table.usedPagesPointer >> 8, table.definitionPage);
   scan.pages = ReadUsageMap(file, table.usedPagesPointer);
 }
 

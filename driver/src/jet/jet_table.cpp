@@ -1,8 +1,11 @@
 #include "jet/jet_table.h"
 
 #include <algorithm>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
+#include "common/sql_names.h"
 #include "jet/jet_text.h"
 
 namespace {
@@ -28,17 +31,21 @@ const TableLayout kJet4 = {0x10, 0x14, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F,
                            23,   28};
 
 // The definition's bytes: its first page whole, then what each page it
-// continues on holds after that page's 8-byte header.
+// continues on holds after that page's 8-byte header. A page met twice is
+// a loop, told at once: counting pages up to the file's would first
+// gather as many bytes as the file holds.
 std::vector<unsigned char> DefinitionBytes(const JetFile &file, uint32_t first) {
   std::vector<unsigned char> bytes;
   const size_t size = file.header.pageSize;
+  std::unordered_set<uint32_t> seen;
   uint32_t page = first;
   for (uint32_t pages = 0; page != 0; ++pages) {
-    if (pages >= file.pageCount) ThrowJetDamaged(file, first, "its definition pages form a loop");
+    if (!seen.insert(page).second) ThrowJetDamaged(file, first, "its definition pages form a loop");
     JetBytes p = JetPageBytes(file, page);
     if (p.U8(0) != 0x02) ThrowJetDamaged(file, page, "not a table definition page");
     bytes.insert(bytes.end(), p.data + (pages == 0 ? 0 : 8), p.data + size);
     page = p.U32(4);
+    if (page != 0) JetCheckPointer(file, page, p.page);
   }
   return bytes;
 }
@@ -93,7 +100,15 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
     c.length = b.U16(at + l.columnLength);
     t.columns.push_back(c);
   }
-  for (JetColumn &c : t.columns) c.name = ReadName(b, version, at);
+  // Access refuses two fields whose names differ only in case; the engine
+  // the table is served through would refuse the whole file for them with
+  // a message that names neither the file nor the page.
+  std::set<std::string> names;
+  for (JetColumn &c : t.columns) {
+    c.name = ReadName(b, version, at);
+    if (!names.insert(Lower(c.name)).second)
+      ThrowJetDamaged(file, definitionPage, "two fields have the same name");
+  }
   std::stable_sort(t.columns.begin(), t.columns.end(),
                    [](const JetColumn &x, const JetColumn &y) { return x.number < y.number; });
   for (size_t i = 1; i < t.columns.size(); ++i)
@@ -216,6 +231,7 @@ std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer) {
     for (size_t k = 0; 1 + 4 * k + 4 <= map.size; ++k) {
       const uint32_t mapPage = map.U32(1 + 4 * k);
       if (mapPage == 0) continue;
+      JetCheckPointer(file, mapPage, slot.page);
       const JetBytes bits = JetPageBytes(file, mapPage);
       if (bits.U8(0) != 0x05) ThrowJetDamaged(file, mapPage, "not a usage map page");
       mark((uint32_t)(k * perPage), bits.data + 4, bits.size - 4, mapPage);

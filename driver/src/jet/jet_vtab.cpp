@@ -300,8 +300,10 @@ int Filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqli
           c->seeking = JetSeekIndex(file, index, key, c->hits);
       } else if (column && SeekValue(argv[0], number, none)) {
         c->seeking = true;
-        if (!none && JetEncodeWholeNumberKey(*column, index.keys[0].ascending, number, key))
+        if (!none && JetEncodeWholeNumberKey(*column, index.keys[0].ascending, number, key)) {
+          JetCheckPointer(file, index.rootPage, v->table->definitionPage);
           c->seeking = JetSeekIndex(file, index, key, c->hits);
+        }
       }
     }
     if (!c->seeking) JetStartScan(c->scan, file, *v->table);

@@ -163,7 +163,16 @@ void CopyRows(Database &d, const JetFile &file, const JetTable &table, const Tab
             break;
         }
       }
-      StepInsertRow(d, st);
+      try {
+        StepInsertRow(d, st);
+      } catch (const DriverError &e) {
+        st = nullptr;  // finalized by StepInsertRow as it failed
+        // A row its own table's rules refuse (a text longer than its field,
+        // no value in a key field) is the file's fault, not the statement's.
+        if (e.sqlstate != "22001" && e.sqlstate != "23000") throw;
+        ThrowJetDamaged(file, row.bytes.page,
+                        "a row of table '" + def.name + "' breaks its rules: " + e.what());
+      }
     }
   } catch (...) {
     sqlite3_finalize(st);

@@ -439,9 +439,9 @@ TEST_F(AccessSql, TextSortsAndComparesInTheGeneralOrder) {
     const char *condition;
     bool holds;
   } comparisons[] = {
-      {"'a' = 'A'", true},          {"'\xE4' = '\xC4'", true},  {"'a' = '\xE4'", false},
-      {"'\xE4' < 'b'", true},       {"'-b' > 'a'", true},        {"'-b' < 'c'", true},
-      {"'co-op' = 'coop'", false},  {"'coop' < 'co-op'", true},  {"'Zebra' > 'apple'", true},
+      {"'a' = 'A'", true},         {"'\xE4' = '\xC4'", true},  {"'a' = '\xE4'", false},
+      {"'\xE4' < 'b'", true},      {"'-b' > 'a'", true},       {"'-b' < 'c'", true},
+      {"'co-op' = 'coop'", false}, {"'coop' < 'co-op'", true}, {"'Zebra' > 'apple'", true},
       {"'a' < 'a '", true},
   };
   for (const auto &c : comparisons)

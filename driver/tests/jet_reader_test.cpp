@@ -19,11 +19,17 @@ namespace {
 const std::string kFixtures = TALLIX_FIXTURES_DIR;
 
 // The genuine fixtures that hold indexes over whole-number fields.
-const char *const kIndexedFixtures[] = {
-    "jet/compIndexTestV1997.mdb", "jet/compIndexTestV2000.mdb", "jet/indexTestV1997.mdb",
-    "jet/indexTestV2000.mdb",     "jet/testIndexCodesV1997.mdb", "jet/testIndexPropertiesV2000.mdb",
-    "jet/delTestV2000.mdb",       "jet/overflowTestV2000.mdb",  "jet4-protected.mdb",
-    "jet4-sample.mdb",            "jet3-sample.mdb"};
+const char *const kIndexedFixtures[] = {"jet/compIndexTestV1997.mdb",
+                                        "jet/compIndexTestV2000.mdb",
+                                        "jet/indexTestV1997.mdb",
+                                        "jet/indexTestV2000.mdb",
+                                        "jet/testIndexCodesV1997.mdb",
+                                        "jet/testIndexPropertiesV2000.mdb",
+                                        "jet/delTestV2000.mdb",
+                                        "jet/overflowTestV2000.mdb",
+                                        "jet4-protected.mdb",
+                                        "jet4-sample.mdb",
+                                        "jet3-sample.mdb"};
 
 // The genuine fixtures that hold indexes over text fields.
 const char *const kTextIndexedFixtures[] = {"jet/testIndexCodesV1997.mdb",

@@ -23,8 +23,9 @@ std::shared_ptr<JetFile> OpenJetFile(const std::string &path, const std::string 
   if (got != (ssize_t)sizeof head) {
     const int error = errno;
     close(fd);
-    throw DriverError("08001", fail + (got < 0 ? strerror(error) : "the Access file is damaged "
-                                                                   "(its header is cut short)"));
+    throw DriverError("08001", fail + (got < 0 ? strerror(error)
+                                               : "the Access file is damaged "
+                                                 "(its header is cut short)"));
   }
   auto file = std::make_shared<JetFile>();
   file->path = path;
@@ -41,7 +42,8 @@ std::shared_ptr<JetFile> OpenJetFile(const std::string &path, const std::string 
   if (refusal.empty()) {
     file->pageCount = (uint32_t)(st.st_size / (off_t)h.pageSize);
     file->map = AcquireFileMap(path.c_str(), st, fd, st.st_size);
-    if (!file->map) refusal = std::string("it cannot be mapped into memory (") + strerror(errno) + ")";
+    if (!file->map)
+      refusal = std::string("it cannot be mapped into memory (") + strerror(errno) + ")";
   }
   if (!refusal.empty()) {
     close(fd);
@@ -74,8 +76,9 @@ void JetCheckPointer(const JetFile &file, uint32_t page, uint32_t from) {
 
 const unsigned char *JetPage(const JetFile &file, uint32_t page) {
   if (page >= file.pageCount)
-    ThrowJetDamaged(file, page, "a pointer leads beyond the file's " +
-                                    std::to_string(file.pageCount) + " pages");
+    ThrowJetDamaged(
+        file, page,
+        "a pointer leads beyond the file's " + std::to_string(file.pageCount) + " pages");
   file.pagesRead.fetch_add(1, std::memory_order_relaxed);
   return file.map->base + (size_t)page * file.header.pageSize;
 }

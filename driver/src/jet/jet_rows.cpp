@@ -113,9 +113,10 @@ LongValue ReadLongValue(const JetFile &file, const JetBytes &field, std::string 
 // The 16 bytes of a GUID as Access shows it: {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.
 std::string GuidText(const unsigned char *g) {
   char text[40];
-  snprintf(text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-           g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
-           g[14], g[15]);
+  snprintf(text, sizeof text,
+           "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g[3], g[2],
+           g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13], g[14],
+           g[15]);
   return text;
 }
 
@@ -125,9 +126,8 @@ double NumericValue(const unsigned char *p, unsigned scale) {
   double value = 0;
   for (int word = 0; word < 4; ++word) {
     const unsigned char *w = p + 1 + 4 * word;
-    value = value * 4294967296.0 +
-            (double)((uint32_t)w[0] | (uint32_t)w[1] << 8 | (uint32_t)w[2] << 16 |
-                     (uint32_t)w[3] << 24);
+    value = value * 4294967296.0 + (double)((uint32_t)w[0] | (uint32_t)w[1] << 8 |
+                                            (uint32_t)w[2] << 16 | (uint32_t)w[3] << 24);
   }
   value /= std::pow(10.0, (double)scale);
   return (p[0] & 0x80) ? -value : value;

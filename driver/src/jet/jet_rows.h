@@ -24,8 +24,8 @@ struct JetValue {
 struct JetRow {
   const JetTable *table = nullptr;
   JetBytes bytes;
-  unsigned storedColumns = 0;  // fields the row holds (columns added later are missing)
-  size_t maskAt = 0;           // its null mask, within bytes
+  unsigned storedColumns = 0;        // fields the row holds (columns added later are missing)
+  size_t maskAt = 0;                 // its null mask, within bytes
   std::vector<unsigned> varOffsets;  // where each variable field starts, then where the last ends
 };
 
@@ -50,7 +50,7 @@ struct JetScan {
   const JetTable *table = nullptr;
   std::vector<uint32_t> pages;  // the pages the table's usage map marks
   size_t nextPage = 0;
-  JetBytes page;                // the data page being read
+  JetBytes page;  // the data page being read
   unsigned nextRow = 0, rows = 0;
 };
 

@@ -94,8 +94,8 @@ namespace {
 struct Weighed {
   const unsigned char *bytes;  // its primary weight, none for an ignored character
   unsigned length;
-  unsigned accent;   // 0 for none
-  unsigned ignored;  // the character, when the order ignores it; else 0
+  unsigned accent;            // 0 for none
+  unsigned ignored;           // the character, when the order ignores it; else 0
   unsigned char fallback[3];  // the weight of a character without a code
 };
 

@@ -15,20 +15,18 @@ constexpr unsigned kMostColumns = 4096, kMostIndexes = 1024;
 
 // Where a version keeps each part of a definition.
 struct TableLayout {
-  size_t rowCount, autoNumber, maxColumns, variableColumns, columnCount, indexCount,
-      realIndexCount, usedPages, realIndexes, realIndexSize, columnSize;
+  size_t rowCount, autoNumber, maxColumns, variableColumns, columnCount, indexCount, realIndexCount,
+      usedPages, realIndexes, realIndexSize, columnSize;
   size_t columnNumber, columnVarIndex, columnPrecision, columnFlags, columnFixedOffset,
       columnLength;
   size_t realIndexKeys, realIndexRoot, realIndexFlags, realIndexBlockSize;
   size_t indexRealIndex, indexKind, indexBlockSize;
 };
 
-const TableLayout kJet3 = {0x0C, 0x10, 0x15, 0x17, 0x19, 0x1B, 0x1F, 0x23, 0x2B, 8,  18,
-                           1,    3,    11,   13,   14,   16,   0,    34,   38,   39, 4,
-                           19,   20};
-const TableLayout kJet4 = {0x10, 0x14, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F, 12, 25,
-                           5,    7,    11,   15,   21,   23,   4,    38,   46,   52, 8,
-                           23,   28};
+const TableLayout kJet3 = {0x0C, 0x10, 0x15, 0x17, 0x19, 0x1B, 0x1F, 0x23, 0x2B, 8, 18, 1,
+                           3,    11,   13,   14,   16,   0,    34,   38,   39,   4, 19, 20};
+const TableLayout kJet4 = {0x10, 0x14, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F, 12, 25, 5,
+                           7,    11,   15,   21,   23,   4,    38,   46,   52,   8,  23, 28};
 
 // The definition's bytes: its first page whole, then what each page it
 // continues on holds after that page's 8-byte header. A page met twice is
@@ -200,7 +198,8 @@ JetRowSlot JetRowAt(const JetBytes &page, unsigned row) {
   s.end = row == 0 ? page.size : page.U16(tableAt + 2 * (row - 1)) & 0x1FFF;
   s.inPlace = s.start >= tableAt + 2 * rows && s.start < s.end && s.end <= page.size;
   if (!s.deleted && !s.inPlace)
-    ThrowJetDamaged(*page.file, page.page, "row " + std::to_string(row) + " lies outside its place");
+    ThrowJetDamaged(*page.file, page.page,
+                    "row " + std::to_string(row) + " lies outside its place");
   return s;
 }
 

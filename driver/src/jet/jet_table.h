@@ -28,13 +28,13 @@ enum JetColumnType : unsigned {
 };
 
 struct JetColumn {
-  std::string name;        // Windows-1252
-  unsigned type = 0;       // JetColumnType, or another code this reader does not know
-  unsigned number = 0;     // its place in a row's null mask (deleted columns leave gaps)
-  unsigned varIndex = 0;   // its entry in a row's table of variable fields
-  unsigned fixedOffset = 0;  // where it lies among a row's fixed fields
-  unsigned length = 0;     // bytes (0 for memo and OLE)
-  unsigned flags = 0;      // 0x01 fixed length, 0x04 autonumber, ...
+  std::string name;                   // Windows-1252
+  unsigned type = 0;                  // JetColumnType, or another code this reader does not know
+  unsigned number = 0;                // its place in a row's null mask (deleted columns leave gaps)
+  unsigned varIndex = 0;              // its entry in a row's table of variable fields
+  unsigned fixedOffset = 0;           // where it lies among a row's fixed fields
+  unsigned length = 0;                // bytes (0 for memo and OLE)
+  unsigned flags = 0;                 // 0x01 fixed length, 0x04 autonumber, ...
   unsigned precision = 0, scale = 0;  // of a numeric column
   // Of a text or memo field, the sort order of its index keys: the language
   // (0x409 General) and in Jet 4 above it the variant (bits 16-23) and the

@@ -254,8 +254,8 @@ void OrderRows(JetCursor *c, const JetVtab *v, size_t at, bool descending) {
   JetRow row;
   while (JetNextRow(scan, row)) {
     const JetValue value = JetReadField(file, row, column, nullptr);
-    keyed.push_back({value.kind == JetValue::Null, value.integer,
-                     scan.page.page << 8 | (scan.nextRow - 1)});
+    keyed.push_back(
+        {value.kind == JetValue::Null, value.integer, scan.page.page << 8 | (scan.nextRow - 1)});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
     return a.null != b.null ? a.null : !a.null && a.key < b.key;

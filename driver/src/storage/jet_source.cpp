@@ -199,8 +199,8 @@ void OpenJetSource(Database &d, const std::string &password) {
     std::vector<TableDef> definitions;
     for (const JetCatalogEntry &entry : ReadJetCatalog(*file)) {
       tables.push_back(ReadJetTable(*file, entry.definitionPage, entry.name));
-      definitions.push_back(DefinitionOf(*file, tables.back(),
-                                         ReadFieldProperties(file->header.version, entry.properties)));
+      definitions.push_back(DefinitionOf(
+          *file, tables.back(), ReadFieldProperties(file->header.version, entry.properties)));
     }
     OpenMemoryDatabase(d);
     int rc = RegisterJetTables(d.db, file, tables);
@@ -247,8 +247,8 @@ void CopyJetSource(Database &d) {
       int n = 0;
       for (const std::vector<std::string> &names : UniqueKeysOf(table, def)) {
         std::string sql = "CREATE UNIQUE INDEX " +
-                          QuoteName("tallix_key_" + def.name + "_" + std::to_string(n++)) +
-                          " ON " + QuoteName(def.name) + " (";
+                          QuoteName("tallix_key_" + def.name + "_" + std::to_string(n++)) + " ON " +
+                          QuoteName(def.name) + " (";
         for (size_t k = 0; k < names.size(); ++k) sql += (k ? ", " : "") + QuoteName(names[k]);
         Exec(copy, sql + ")");
       }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "storage/storage.h"
+
 namespace {
 
 const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
@@ -54,23 +56,6 @@ bool ReservedLockHeld(const std::string &path) {
   return held != 0;
 }
 
-// The file's first bytes (its header and more), through SQLite's layer
-// for the same reason.
-bool ReadDatabaseHead(const std::string &path, unsigned char *head, int size) {
-  sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-  if (!vfs) return false;
-  std::vector<char> storage((size_t)vfs->szOsFile);
-  sqlite3_file *file = (sqlite3_file *)storage.data();
-  const std::string name = path + std::string(4, '\0');
-  int flags = 0;
-  if (vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
-      SQLITE_OK)
-    return false;
-  bool ok = file->pMethods->xRead(file, head, size, 0) == SQLITE_OK;
-  file->pMethods->xClose(file);
-  return ok;
-}
-
 uint64_t Fnv1a(const unsigned char *p, size_t size) {
   uint64_t h = 0xcbf29ce484222325ULL;
   for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
@@ -83,10 +68,11 @@ bool ReadJournalOwner(const std::string &path, JournalOwner &owner) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   unsigned char head[100];
-  if (!ReadDatabaseHead(path, head, sizeof head)) return false;
+  if (ReadFileHead(path, head, sizeof head) != (int)sizeof head) return false;
   const uint32_t size = head[16] << 8 | head[17];
   std::vector<unsigned char> page(size == 1 ? 65536u : size);
-  if (page.size() < 512 || !ReadDatabaseHead(path, page.data(), (int)page.size())) return false;
+  if (page.size() < 512 || ReadFileHead(path, page.data(), (int)page.size()) != (int)page.size())
+    return false;
   owner.device = (uint64_t)st.st_dev;
   owner.inode = (uint64_t)st.st_ino;
   owner.changeCounter = BigEndian32(page.data() + 24);
@@ -124,8 +110,8 @@ LeftJournal ExamineLeftJournal(const std::string &path) {
     const unsigned char *p = &bytes[kStampAt];
     JournalOwner now;
     if (!ReadJournalOwner(path, now)) return LeftJournal::Foreign;
-    const uint32_t counter = (uint32_t)p[24] | (uint32_t)p[25] << 8 | (uint32_t)p[26] << 16 |
-                             (uint32_t)p[27] << 24;
+    const uint32_t counter =
+        (uint32_t)p[24] | (uint32_t)p[25] << 8 | (uint32_t)p[26] << 16 | (uint32_t)p[27] << 24;
     const bool sameFile = now.device == Get64(p + 8) && now.inode == Get64(p + 16);
     if (sameFile && (now.changeCounter == counter || now.changeCounter == counter + 1))
       return LeftJournal::Ours;
@@ -133,7 +119,7 @@ LeftJournal ExamineLeftJournal(const std::string &path) {
     return asItWas ? LeftJournal::Ours : LeftJournal::Foreign;
   }
   unsigned char head[100];
-  if (!ReadDatabaseHead(path, head, sizeof head)) return LeftJournal::Foreign;
+  if (ReadFileHead(path, head, sizeof head) != (int)sizeof head) return LeftJournal::Foreign;
   const uint32_t filePageSize = head[16] << 8 | head[17];
   if ((filePageSize == 1 ? 65536u : filePageSize) != pageSize) return LeftJournal::Foreign;
   const uint32_t counter = BigEndian32(head + 24), headerPages = BigEndian32(head + 28);
@@ -163,8 +149,8 @@ std::string SetJournalAside(const std::string &path) {
   struct tm local;
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime_r(&now, &local));
   for (int n = 1; n < 100; ++n) {
-    const std::string name = path + "-journal-not-its-own-" + stamp +
-                             (n == 1 ? "" : "-" + std::to_string(n));
+    const std::string name =
+        path + "-journal-not-its-own-" + stamp + (n == 1 ? "" : "-" + std::to_string(n));
     struct stat st;
     if (lstat(name.c_str(), &st) == 0) continue;
     if (rename(journalPath.c_str(), name.c_str()) == 0) return name;

@@ -320,7 +320,8 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
   d.fileInode = (long long)st.st_ino;
   // A journal left by a writer that died goes back into the file it was
   // written for, never into another file put at the path since.
-  const LeftJournal left = kind == FileKind::Sqlite ? ExamineLeftJournal(d.path) : LeftJournal::None;
+  const LeftJournal left =
+      kind == FileKind::Sqlite ? ExamineLeftJournal(d.path) : LeftJournal::None;
   if (left == LeftJournal::Foreign && !d.readOnly) {
     const std::string aside = SetJournalAside(d.path);
     if (aside.empty())
@@ -351,8 +352,8 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     if (left == LeftJournal::Foreign) writerThere = false;  // its journal must not be applied
     std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
     if (left == LeftJournal::Foreign)
-      d.notice = "A journal beside " + Describe(d) +
-                 " was written for another file; it was not applied";
+      d.notice =
+          "A journal beside " + Describe(d) + " was written for another file; it was not applied";
     d.asItStood = !writerThere;
     d.fileSize = (long long)st.st_size;
     d.fileModified = ModifiedNs(st);
@@ -413,38 +414,30 @@ long long ModifiedNs(const struct stat &st) {
 }
 
 void ReopenIfChanged(Database &d, bool cursorOpen) {
-  if (!d.db || d.jetSource) return;
-  if (!d.asItStood) {
-    if (d.readOnly) return;
-    struct stat st;
-    const bool gone = stat(d.path.c_str(), &st) != 0;
-    if (!gone && (long long)st.st_dev == d.fileDevice && (long long)st.st_ino == d.fileInode) return;
-    if (gone)
-      throw DriverError("HY000", "The file " + Describe(d) +
-                                     " was removed or renamed by another program; nothing "
-                                     "written now would reach it");
-    if (cursorOpen || !sqlite3_get_autocommit(d.db))
-      throw DriverError("HY000", "The file " + Describe(d) +
-                                     " was replaced by another program while this connection "
-                                     "had it open; close the connection's open cursors and end "
-                                     "its transaction, then run the statement again");
-    Database now;
-    now.autocommit = d.autocommit;
-    OpenDatabase(now, d.path, d.shownPath);
-    CloseDatabase(d);
-    d = std::move(now);
-    return;
+  if (!d.db || d.jetSource || (d.readOnly && !d.asItStood)) return;
+  struct stat st;
+  const bool there = stat(d.path.c_str(), &st) == 0;
+  std::string held;  // why the file cannot be opened again now
+  if (d.asItStood) {
+    struct stat wal;
+    if (there && (long long)st.st_ino == d.fileInode && (long long)st.st_size == d.fileSize &&
+        ModifiedNs(st) == d.fileModified && stat((d.path + "-wal").c_str(), &wal) != 0)
+      return;
+    if (cursorOpen)
+      held =
+          " was changed by another program while this connection read it; close the "
+          "connection's open cursors and run the statement again";
+  } else {
+    if (there && (long long)st.st_dev == d.fileDevice && (long long)st.st_ino == d.fileInode)
+      return;
+    if (!there)
+      held = " was removed or renamed by another program; nothing written now would reach it";
+    else if (cursorOpen || !sqlite3_get_autocommit(d.db))
+      held =
+          " was replaced by another program while this connection had it open; close the "
+          "connection's open cursors and end its transaction, then run the statement again";
   }
-  struct stat st, wal;
-  const bool same = stat(d.path.c_str(), &st) == 0 && (long long)st.st_ino == d.fileInode &&
-                    (long long)st.st_size == d.fileSize && ModifiedNs(st) == d.fileModified &&
-                    stat((d.path + "-wal").c_str(), &wal) != 0;
-  if (same) return;
-  if (cursorOpen)
-    throw DriverError("HY000", "The file " + Describe(d) +
-                                   " was changed by another program while this connection read "
-                                   "it; close the connection's open cursors and run the "
-                                   "statement again");
+  if (!held.empty()) throw DriverError("HY000", "The file " + Describe(d) + held);
   Database now;
   now.autocommit = d.autocommit;
   OpenDatabase(now, d.path, d.shownPath);
@@ -512,8 +505,8 @@ void CreateTable(Database &d, const TableDef &table, const std::string &primaryK
 
 void AddToCatalog(Database &d, const TableDef &table) {
   sqlite3_stmt *st = nullptr;
-  int rc = sqlite3_prepare_v2(d.db, "INSERT INTO tallix_columns VALUES (?, ?, ?, ?, ?, ?)", -1,
-                              &st, nullptr);
+  int rc = sqlite3_prepare_v2(d.db, "INSERT INTO tallix_columns VALUES (?, ?, ?, ?, ?, ?)", -1, &st,
+                              nullptr);
   if (rc != SQLITE_OK) ThrowSqliteError(d, rc);
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const ColumnDef &c = table.columns[i];

@@ -19,17 +19,17 @@ constexpr int kTallixApplicationId = 0x54784462;  // "TxDb"
 
 struct Database {
   sqlite3 *db = nullptr;
-  std::string path;        // the file on disk, a symbolic link followed
-  std::string shownPath;   // the path as the caller wrote it, for messages
-  bool jetSource = false;  // db serves a Jet file (see jet_source.h)
+  std::string path;              // the file on disk, a symbolic link followed
+  std::string shownPath;         // the path as the caller wrote it, for messages
+  bool jetSource = false;        // db serves a Jet file (see jet_source.h)
   std::shared_ptr<JetFile> jet;  // the Jet file its tables read, until a write copies them
-  bool jetTrial = false;   // a write is being tried on that copy
-  bool readOnly = false;   // this user may not change the file (see OpenDatabase)
-  bool asItStood = false;  // read without locks, as it stood when opened
-  long long fileDevice = 0, fileInode = 0;  // the file opened, to tell a replaced one
+  bool jetTrial = false;         // a write is being tried on that copy
+  bool readOnly = false;         // this user may not change the file (see OpenDatabase)
+  bool asItStood = false;        // read without locks, as it stood when opened
+  long long fileDevice = 0, fileInode = 0;   // the file opened, to tell a replaced one
   long long fileSize = 0, fileModified = 0;  // the file then, when asItStood
-  std::string notice;  // what the connection says when it opens (01000), if anything
-  std::string jetUnconvertible;            // why the Jet file cannot be converted, if so
+  std::string notice;            // what the connection says when it opens (01000), if anything
+  std::string jetUnconvertible;  // why the Jet file cannot be converted, if so
   long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
   bool autocommit = true;
   bool transactionBegun = false;           // a manual-commit transaction the driver began is open

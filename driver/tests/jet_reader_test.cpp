@@ -12,6 +12,7 @@
 #include "jet/jet_catalog.h"
 #include "jet/jet_file.h"
 #include "jet/jet_rows.h"
+#include "jet/jet_text.h"
 #include "storage/storage.h"
 
 namespace {
@@ -272,6 +273,63 @@ TEST(JetSeek, ReadsOnlyTheIndexPathAndTheRowsPage) {
     EXPECT_GE(pages, 3u) << v;
     EXPECT_LE(pages, 4u) << v;
   }
+}
+
+// Jet 4 text, plain UCS-2 or compressed, as the driver's Windows-1252:
+// ASCII runs of every length around the eight bytes read at once, with
+// characters beyond ASCII and beyond Windows-1252 at every place.
+TEST(JetText, Ucs2AndCompressedTextReadAsWindows1252) {
+  auto ucs2 = [](const std::u16string &text) {
+    std::string bytes;
+    for (char16_t c : text) bytes += {(char)(c & 0xFF), (char)(c >> 8)};
+    return bytes;
+  };
+  for (size_t length = 0; length < 21; ++length)
+    for (size_t at = 0; at <= length; ++at)
+      for (char16_t odd : {u'\u00E9', u'\u20AC', u'\u0416', u'\u0081'}) {
+        std::u16string text;
+        std::string expected;
+        for (size_t i = 0; i < length; ++i) {
+          text += (char16_t)('a' + i % 26);
+          expected += (char)('a' + i % 26);
+        }
+        if (at < length) {
+          text[at] = odd;
+          expected[at] = odd == u'\u00E9'   ? '\xE9'
+                         : odd == u'\u20AC' ? '\x80'
+                         : odd == u'\u0081' ? '\x81'
+                                            : '?';
+        }
+        const std::string bytes = ucs2(text);
+        bool lossy = false;
+        EXPECT_EQ(JetTextToCp1252(4, (const unsigned char *)bytes.data(), bytes.size(), &lossy),
+                  expected)
+            << length << " " << at;
+        EXPECT_EQ(lossy, at < length && odd == u'\u0416') << length << " " << at;
+      }
+  const struct {
+    std::string stored, expected;
+  } compressed[] = {
+      {std::string("\xFF\xFE"
+                   "abc",
+                   5),
+       "abc"},
+      {std::string("\xFF\xFE"
+                   "ab\0\x16\x04\0cd",
+                   10),
+       "ab?cd"},
+      {std::string("\xFF\xFE"
+                   "ab\0\xAC\x20",
+                   7),
+       "ab\x80"},
+      {std::string("\xFF\xFE"
+                   "ab\0\xAC",
+                   6),
+       "ab"},  // half a character at the end
+  };
+  for (const auto &c : compressed)
+    EXPECT_EQ(JetTextToCp1252(4, (const unsigned char *)c.stored.data(), c.stored.size(), nullptr),
+              c.expected);
 }
 
 }  // namespace

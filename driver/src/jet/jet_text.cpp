@@ -1,5 +1,6 @@
 #include "jet/jet_text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/codepage.h"
@@ -42,8 +43,30 @@ std::string JetTextToCp1252(int version, const unsigned char *bytes, size_t size
       }
     }
   } else {
-    for (size_t i = 0; i + 1 < size; i += 2)
+    size_t i = 0;
+    // Four characters at a time while they are plain ASCII, as most text is.
+    for (uint64_t four; i + 8 <= size; i += 8) {
+      memcpy(&four, bytes + i, 8);
+      if (four & 0xFF80FF80FF80FF80ULL) break;
+      o[0] = (char)bytes[i];
+      o[1] = (char)bytes[i + 2];
+      o[2] = (char)bytes[i + 4];
+      o[3] = (char)bytes[i + 6];
+      o += 4;
+    }
+    for (; i + 1 < size; i += 2) {
       o = PutCharacter(o, (unsigned)bytes[i] | (unsigned)bytes[i + 1] << 8, lossy);
+      // Back to four at a time after a character that was not.
+      for (uint64_t four; i + 10 <= size; i += 8) {
+        memcpy(&four, bytes + i + 2, 8);
+        if (four & 0xFF80FF80FF80FF80ULL) break;
+        o[0] = (char)bytes[i + 2];
+        o[1] = (char)bytes[i + 4];
+        o[2] = (char)bytes[i + 6];
+        o[3] = (char)bytes[i + 8];
+        o += 4;
+      }
+    }
   }
   out.resize((size_t)(o - &out[0]));
   return out;

@@ -37,7 +37,9 @@ constexpr int kBodiesPerRound = 500;
 // What the driver sets on every connection it opens (driver/src/storage.cpp),
 // for SQLite's "same settings" side.
 const char *const kSameSettings =
-    "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = 268435456;";
+    "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA mmap_size = 268435456;";
+// The driver's setting before its files were kept whole at every commit.
+const char *const kWriteAheadLog = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;";
 
 enum class Side { Driver, SqliteSame, SqliteDefaults };
 const char *const kSideNames[] = {"driver", "sqlite (same settings)", "sqlite (defaults)"};
@@ -169,6 +171,93 @@ Sample RunOnce(const Case &c, Side side, const std::string &path, const std::vec
   return s;
 }
 
+// ---------------------------------------------------------------- writes
+
+// The program's three writes, each on a connection of its own, as a user
+// adds, edits and deletes a snippet: through the driver (its rollback
+// journal), and through SQLite with the same settings and with the
+// write-ahead log the driver used before, each on a small file of its own
+// in the folder of the database (the cost is the syncs, not the size).
+const char *const kWrites[] = {
+    "INSERT INTO Table1 (subject, author, msgcode, date_recvd) VALUES ('bench write', 'bench', "
+    "'Print \"written\"', #1/2/2026 10:00:00#)",
+    "UPDATE Table1 SET msgcode = 'Print \"edited\"' WHERE subject = 'bench write'",
+    "DELETE FROM Table1 WHERE subject = 'bench write'"};
+
+void BenchWrites(const std::string &path, int runs) {
+  const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  const std::string files[3] = {folder + "bench-writes-driver.mdb",
+                                folder + "bench-writes-sqlite.mdb",
+                                folder + "bench-writes-wal.mdb"};
+  for (const std::string &f : files) {
+    std::remove(f.c_str());
+    std::remove((f + "-wal").c_str());
+    std::remove((f + "-shm").c_str());
+  }
+  // A small snippet file made through the driver, copied for each side.
+  {
+    FILE *empty = std::fopen(files[0].c_str(), "wb");
+    if (!empty) Die("cannot create " + files[0]);
+    std::fclose(empty);
+    ProgramLink link;
+    Connect(link, files[0]);
+    Execute(link,
+            "CREATE TABLE Table1 (ID COUNTER PRIMARY KEY, date_recvd DATETIME, author TEXT(50), "
+            "email TEXT(100), subject TEXT(255), revision LONG, typecode LONG, msgcode MEMO)");
+    Disconnect(link);
+  }
+  for (int k = 1; k < 3; ++k) {
+    const std::string copy = "cp '" + files[0] + "' '" + files[k] + "'";
+    if (std::system(copy.c_str()) != 0) Die("cannot copy " + files[0]);
+  }
+  // SQLite spells the date and the quotes its own way.
+  const std::string sqliteWrites[] = {
+      "INSERT INTO Table1 (subject, author, msgcode, date_recvd) VALUES ('bench write', 'bench', "
+      "'Print \"written\"', '2026-01-02 10:00:00')",
+      "UPDATE Table1 SET msgcode = 'Print \"edited\"' WHERE subject = 'bench write'",
+      "DELETE FROM Table1 WHERE subject = 'bench write'"};
+  const char *const names[3] = {"driver (rollback journal)", "sqlite (same settings)",
+                                "sqlite (write-ahead log)"};
+  Series series[3];
+  for (int round = -1; round < runs; ++round) {  // round -1 unmeasured
+    for (int k = 0; k < 3; ++k) {
+      const int side = ((round < 0 ? 0 : round) + k) % 3;
+      const double cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID), real0 = Now(CLOCK_MONOTONIC);
+      for (int w = 0; w < 3; ++w) {
+        if (side == 0) {
+          ProgramLink link;
+          Connect(link, files[0]);
+          Execute(link, kWrites[w]);
+          Disconnect(link);
+          continue;
+        }
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(files[side].c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+          Die("sqlite cannot open " + files[side]);
+        sqlite3_busy_timeout(db, 10000);
+        const std::string sql =
+            std::string(side == 1 ? kSameSettings : kWriteAheadLog) + sqliteWrites[w];
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+          Die(std::string("sqlite: ") + sqlite3_errmsg(db));
+        sqlite3_close(db);
+      }
+      if (round < 0) continue;
+      series[side].cpu.push_back(Now(CLOCK_PROCESS_CPUTIME_ID) - cpu0);
+      series[side].real.push_back(Now(CLOCK_MONOTONIC) - real0);
+      series[side].rows = 3;
+    }
+  }
+  std::printf("\nwrites: insert, edit and delete a snippet (a connection each)\n");
+  for (int side = 0; side < 3; ++side) PrintSide(names[side], series[side]);
+  PrintRatio("same settings", series[0], series[1], 0);
+  PrintRatio("the former setting", series[0], series[2], 0);
+  for (const std::string &f : files) {
+    std::remove(f.c_str());
+    std::remove((f + "-wal").c_str());
+    std::remove((f + "-shm").c_str());
+  }
+}
+
 // ---------------------------------------------------------------- memory
 
 }  // namespace
@@ -230,6 +319,7 @@ int main(int argc, char **argv) {
     PrintRatio("same settings", series[0], series[1], c.name == "listing" ? 1.0 : search ? 0.5 : 0);
     PrintRatio("defaults", series[0], series[2], 0);
   }
+  if (only.empty() || only == "writes") BenchWrites(path, runs);
   std::printf("\nload average at the end %.2f\n", LoadAverage());
   return 0;
 }

@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "storage/storage.h"
@@ -34,26 +31,6 @@ uint64_t Get64(const unsigned char *p) {
 
 uint32_t BigEndian32(const unsigned char *p) {
   return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
-// Whether any connection holds the reserved lock of the database file,
-// asked through SQLite's own file layer, which keeps the locks this
-// process's connections hold (a descriptor of our own, closed, would drop
-// them).
-bool ReservedLockHeld(const std::string &path) {
-  sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-  if (!vfs) return true;
-  std::vector<char> storage((size_t)vfs->szOsFile);
-  sqlite3_file *file = (sqlite3_file *)storage.data();
-  const std::string name = path + std::string(4, '\0');
-  int flags = 0;
-  if (vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
-      SQLITE_OK)
-    return true;
-  int held = 1;
-  if (file->pMethods->xCheckReservedLock(file, &held) != SQLITE_OK) held = 1;
-  file->pMethods->xClose(file);
-  return held != 0;
 }
 
 uint64_t Fnv1a(const unsigned char *p, size_t size) {

@@ -115,26 +115,50 @@ std::string UriPath(const std::string &path) {
 
 }  // namespace
 
-int ReadFileHead(const std::string &path, unsigned char *buffer, int size) {
+namespace {
+
+// Opens the file at path read-only through SQLite's own file layer, which
+// keeps the POSIX locks this process's connections hold on it (closing a
+// descriptor of our own would drop them all), hands it to use, and closes
+// it. False when it cannot be opened.
+template <typename Use>
+bool WithFileThroughSqlite(const std::string &path, Use use) {
   sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-  if (!vfs) return -1;
+  if (!vfs) return false;
   sqlite3_file *file = (sqlite3_file *)sqlite3_malloc(vfs->szOsFile);
-  if (!file) return -1;
+  if (!file) return false;
   // The name as SQLite hands it to its file layer: no URI parameters.
   const std::string name = path + std::string(4, '\0');
   int flags = 0;
-  int got = -1;
-  if (vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) ==
-      SQLITE_OK) {
-    sqlite3_int64 fileSize = 0;
-    if (file->pMethods->xFileSize(file, &fileSize) == SQLITE_OK) {
-      got = fileSize < size ? (int)fileSize : size;
-      if (got > 0 && file->pMethods->xRead(file, buffer, got, 0) != SQLITE_OK) got = -1;
-    }
+  const bool opened = vfs->xOpen(vfs, name.c_str(), file,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) == SQLITE_OK;
+  if (opened) {
+    use(file);
     file->pMethods->xClose(file);
   }
   sqlite3_free(file);
+  return opened;
+}
+
+}  // namespace
+
+int ReadFileHead(const std::string &path, unsigned char *buffer, int size) {
+  int got = -1;
+  WithFileThroughSqlite(path, [&](sqlite3_file *file) {
+    sqlite3_int64 fileSize = 0;
+    if (file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK) return;
+    got = fileSize < size ? (int)fileSize : size;
+    if (got > 0 && file->pMethods->xRead(file, buffer, got, 0) != SQLITE_OK) got = -1;
+  });
   return got;
+}
+
+bool ReservedLockHeld(const std::string &path) {
+  int held = 1;
+  WithFileThroughSqlite(path, [&](sqlite3_file *file) {
+    if (file->pMethods->xCheckReservedLock(file, &held) != SQLITE_OK) held = 1;
+  });
+  return held != 0;
 }
 
 std::string FolderOf(const std::string &path) {

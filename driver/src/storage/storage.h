@@ -120,6 +120,11 @@ void StepInsertRow(Database &d, sqlite3_stmt *st);
 // other processes.
 int ReadFileHead(const std::string &path, unsigned char *buffer, int size);
 
+// Whether any connection (of any process) holds the reserved lock of the
+// SQLite file at path, that is, is writing it; true when it cannot be told.
+// Asked through SQLite's own file layer, as ReadFileHead reads.
+bool ReservedLockHeld(const std::string &path);
+
 // The folder holding path ("." for a bare name).
 std::string FolderOf(const std::string &path);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/driver_error.h"
@@ -13,9 +14,10 @@ std::string Quoted(const std::string &shownPath) { return "'" + shownPath + "'";
 
 }  // namespace
 
-std::shared_ptr<JetFile> OpenJetFile(const std::string &path, const std::string &shownPath) {
+std::shared_ptr<JetFile> OpenJetFile(const std::string &path, const std::string &shownPath,
+                                     bool writable) {
   const std::string fail = "Could not open " + Quoted(shownPath) + ": ";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) throw DriverError("08001", fail + strerror(errno));
   struct stat st;
   unsigned char head[kJetHeaderSize] = {};
@@ -40,7 +42,7 @@ std::shared_ptr<JetFile> OpenJetFile(const std::string &path, const std::string 
   else if (st.st_size < (off_t)h.pageSize * 3 || st.st_size % (off_t)h.pageSize != 0)
     refusal = "the Access file is damaged (its size is not whole pages)";
   if (refusal.empty()) {
-    file->pageCount = (uint32_t)(st.st_size / (off_t)h.pageSize);
+    file->pageCount = file->filePages = (uint32_t)(st.st_size / (off_t)h.pageSize);
     file->map = AcquireFileMap(path.c_str(), st, fd, st.st_size);
     if (!file->map)
       refusal = std::string("it cannot be mapped into memory (") + strerror(errno) + ")";
@@ -50,6 +52,7 @@ std::shared_ptr<JetFile> OpenJetFile(const std::string &path, const std::string 
     throw DriverError("08001", fail + refusal);
   }
   file->descriptor = fd;
+  file->writable = writable;
   return file;
 }
 
@@ -80,7 +83,55 @@ const unsigned char *JetPage(const JetFile &file, uint32_t page) {
         file, page,
         "a pointer leads beyond the file's " + std::to_string(file.pageCount) + " pages");
   file.pagesRead.fetch_add(1, std::memory_order_relaxed);
+  if (!file.changed.empty()) {
+    auto found = file.changed.find(page);
+    if (found != file.changed.end()) return found->second.data();
+  }
   return file.map->base + (size_t)page * file.header.pageSize;
+}
+
+unsigned char *JetChangePage(JetFile &file, uint32_t page) {
+  auto found = file.changed.find(page);
+  if (found != file.changed.end()) return found->second.data();
+  const unsigned char *now = JetPage(file, page);
+  std::vector<unsigned char> &copy = file.changed[page];
+  copy.assign(now, now + file.header.pageSize);
+  return copy.data();
+}
+
+uint32_t JetAppendPage(JetFile &file) {
+  const uint64_t limit = (file.header.version == 3 ? 1ull : 2ull) << 30;
+  if ((uint64_t)(file.pageCount + 1) * file.header.pageSize > limit)
+    throw DriverError("HY000", "The Access file " + Quoted(file.shownPath) +
+                                   " is full: it would pass the " +
+                                   std::to_string(limit >> 30) + " GB its format allows");
+  const uint32_t page = file.pageCount++;
+  file.changed[page].assign(file.header.pageSize, 0);
+  return page;
+}
+
+void JetDropChanges(JetFile &file) {
+  file.changed.clear();
+  file.pageCount = file.filePages;
+}
+
+void JetMapGrownFile(JetFile &file) {
+  struct stat st;
+  if (fstat(file.descriptor, &st) != 0)
+    throw DriverError("HY000", "The Access file " + Quoted(file.shownPath) +
+                                   " can no longer be read: " + strerror(errno));
+  if (st.st_size % file.header.pageSize != 0 || st.st_size < file.map->size)
+    ThrowJetDamaged(file, (uint32_t)(st.st_size / file.header.pageSize),
+                    "the file was cut short or is no longer whole pages");
+  if (st.st_size == file.map->size) return;
+  std::shared_ptr<const FileMap> map =
+      AcquireFileMap(file.path.c_str(), st, file.descriptor, st.st_size);
+  if (!map)
+    throw DriverError("HY000", "The Access file " + Quoted(file.shownPath) +
+                                   " cannot be mapped into memory: " + strerror(errno));
+  file.retiredMaps.push_back(file.map);
+  file.map = map;
+  file.pageCount = file.filePages = (uint32_t)(st.st_size / file.header.pageSize);
 }
 
 JetBytes JetPageBytes(const JetFile &file, uint32_t page) {

@@ -1,6 +1,9 @@
 #include "common/access_types.h"
 
+#include <cstdlib>
 #include <strings.h>
+
+#include "common/access_numbers.h"
 
 namespace {
 const struct {
@@ -63,4 +66,27 @@ const char *StorageClassOf(AccessType type) {
     default:
       return "INTEGER";
   }
+}
+
+namespace {
+
+// Whether text is a decimal number and nothing else, so that it may stand
+// in generated SQL as it is.
+bool IsPlainNumber(const std::string &text) {
+  if (text.empty() || text.find_first_not_of("0123456789.-+eE") != std::string::npos) return false;
+  char *end = nullptr;
+  strtod(text.c_str(), &end);
+  return *end == 0;
+}
+
+}  // namespace
+
+std::string DefaultDdl(const ColumnDef &c) {
+  long long scaled;
+  if (c.type == AccessType::Currency)
+    return ParseCurrency(c.defaultNumber.data(), c.defaultNumber.size(), scaled) ==
+                   CurrencyParse::Ok
+               ? " DEFAULT " + std::to_string(scaled)
+               : "";
+  return IsPlainNumber(c.defaultNumber) ? " DEFAULT " + c.defaultNumber : "";
 }

@@ -3,27 +3,41 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 
 #include "common/driver_error.h"
 #include "common/sql_names.h"
 #include "jet/jet_index.h"
+#include "jet/jet_journal.h"
 #include "jet/jet_rows.h"
+#include "jet/jet_table_write.h"
 
 const char kJetModuleName[] = "tallix_jet";
 
 namespace {
 
+// The pages a transaction had changed when a savepoint began, to go back to.
+struct JetSavepoint {
+  int level = 0;
+  std::map<uint32_t, std::vector<unsigned char>> changed;
+  uint32_t pageCount = 0;
+};
+
 struct JetSource {
-  std::shared_ptr<const JetFile> file;
+  std::shared_ptr<JetFile> file;
   std::vector<JetTable> tables;
+  std::vector<TableDef> definitions;  // the tables as the driver describes them, rules included
+  int writers = 0;                    // tables taking part in the open write transaction
+  std::vector<JetSavepoint> savepoints;
 };
 
 struct JetVtab {
   sqlite3_vtab base;
-  const JetSource *source;
-  const JetTable *table;
+  JetSource *source;
+  JetTable *table;
+  const TableDef *definition;
 };
 
 struct JetCursor {
@@ -69,23 +83,29 @@ int Fail(sqlite3_vtab *vtab) {
 
 int Connect(sqlite3 *db, void *aux, int argc, const char *const *argv, sqlite3_vtab **out,
             char **error) try {
-  const JetSource *source = (const JetSource *)aux;
+  JetSource *source = (JetSource *)aux;
   const size_t at = argc > 3 ? strtoul(argv[3], nullptr, 10) : source->tables.size();
   if (at >= source->tables.size()) {
     *error = sqlite3_mprintf("no such Access table");
     return SQLITE_ERROR;
   }
-  const JetTable &table = source->tables[at];
+  JetTable &table = source->tables[at];
+  const TableDef &definition = source->definitions[at];
+  // A field an insert leaves out takes its default, as in the driver's own
+  // files (a Yes/No field No).
   std::string ddl = "CREATE TABLE x(";
-  for (size_t i = 0; i < table.columns.size(); ++i)
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const ColumnDef &c = definition.columns[i];
     ddl += (i ? ", " : "") + QuoteName(table.columns[i].name) + " " +
-           StorageClassOf(JetAccessType(table.columns[i]));
+           StorageClassOf(JetAccessType(table.columns[i])) + DefaultDdl(c);
+  }
   ddl += ")";
   int rc = sqlite3_declare_vtab(db, ddl.c_str());
   if (rc != SQLITE_OK) return rc;
   JetVtab *v = new JetVtab();
   v->source = source;
   v->table = &table;
+  v->definition = &definition;
   *out = &v->base;
   return SQLITE_OK;
 } catch (const std::bad_alloc &) {
@@ -332,6 +352,8 @@ int Column(sqlite3_vtab_cursor *cursor, sqlite3_context *context, int i) {
   JetCursor *c = (JetCursor *)cursor;
   const JetVtab *v = (const JetVtab *)cursor->pVtab;
   try {
+    // A field an update leaves as it is is not read: the write keeps it.
+    if (sqlite3_vtab_nochange(context)) return SQLITE_OK;
     if (!c->read[(size_t)i]) {
       c->values[(size_t)i] = JetReadField(FileOf(v), c->row, v->table->columns[(size_t)i], nullptr);
       c->read[(size_t)i] = true;
@@ -374,8 +396,210 @@ int Rowid(sqlite3_vtab_cursor *cursor, sqlite3_int64 *rowid) {
   return SQLITE_OK;
 }
 
+// The value SQLite hands a write for column, as the Jet writer takes it:
+// the statement has converted it to the field's type already (sql/); what
+// is left to refuse is what the field's rules refuse.
+JetValue ValueFor(const JetColumn &column, const ColumnDef &definition, sqlite3_value *value) {
+  JetValue v;
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) {
+    if (definition.notNull)
+      throw DriverError("23000", "The field '" + definition.name + "' cannot contain a Null value");
+    return v;
+  }
+  switch (JetAccessType(column)) {
+    case AccessType::Text:
+    case AccessType::Memo:
+    case AccessType::DateTime:
+      v.kind = JetValue::Text;
+      v.bytes.assign((const char *)sqlite3_value_text(value), (size_t)sqlite3_value_bytes(value));
+      if (definition.type == AccessType::Text && v.bytes.size() > (size_t)definition.size)
+        throw DriverError("22001", "The field '" + definition.name +
+                                       "' is too small to accept the amount of data you "
+                                       "attempted to add");
+      break;
+    case AccessType::Single:
+    case AccessType::Double:
+      v.kind = JetValue::Real;
+      v.real = sqlite3_value_double(value);
+      break;
+    case AccessType::Binary:
+      v.kind = JetValue::Blob;
+      v.bytes.assign((const char *)sqlite3_value_blob(value), (size_t)sqlite3_value_bytes(value));
+      break;
+    case AccessType::YesNo:
+      v.kind = JetValue::Integer;
+      v.integer = sqlite3_value_int64(value) != 0;
+      break;
+    default:  // whole numbers and Currency (ten-thousandths)
+      if (type == SQLITE_FLOAT &&
+          sqlite3_value_double(value) != std::floor(sqlite3_value_double(value)))
+        throw DriverError(
+            "22018", "Data type mismatch: the field '" + definition.name + "' holds whole numbers");
+      v.kind = JetValue::Integer;
+      v.integer = sqlite3_value_int64(value);
+      break;
+  }
+  return v;
+}
+
+// Reads every table's definition again: the row counts and next numbers a
+// write goes on from are the file's as it is now (another connection's
+// commits, or a rolled-back part of this one, changed them).
+void ReadTablesAgain(JetSource &source) {
+  for (JetTable &table : source.tables)
+    table = ReadJetTable(*source.file, table.definitionPage, table.name);
+}
+
+// A statement's insert (argv[0] NULL), update (argc > 1) or delete
+// (argc == 1) of one row: the row's pointer is its rowid.
+int Update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *rowid) {
+  JetVtab *v = (JetVtab *)vtab;
+  JetFile &file = *v->source->file;
+  try {
+    if (argc == 1) {
+      JetDeleteTableRow(file, *v->table, (uint32_t)sqlite3_value_int64(argv[0]));
+      return SQLITE_OK;
+    }
+    const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+    const uint32_t pointer = insert ? 0 : (uint32_t)sqlite3_value_int64(argv[0]);
+    std::vector<JetValue> before;  // the row as it is, for the fields an update keeps
+    std::vector<bool> lossy;
+    std::vector<JetValue> values;
+    for (size_t i = 0; i < v->table->columns.size(); ++i) {
+      const JetColumn &column = v->table->columns[i];
+      sqlite3_value *given = argv[2 + i];
+      if (!insert && sqlite3_value_nochange(given)) {
+        if (before.empty()) before = JetReadRowValues(file, *v->table, pointer, &lossy);
+        // Written back, the '?' read for a character Windows-1252 lacks
+        // would replace that character for good.
+        if (lossy[i])
+          throw DriverError("HY000", "The row cannot be written in place: its field '" +
+                                         column.name +
+                                         "' holds characters that Windows-1252, the driver's "
+                                         "text, cannot hold; the file is unchanged");
+        values.push_back(before[i]);
+        continue;
+      }
+      // An autonumber left out takes the table's next number.
+      if (column.AutoNumber() && sqlite3_value_type(given) == SQLITE_NULL) {
+        values.emplace_back();
+        continue;
+      }
+      values.push_back(ValueFor(column, v->definition->columns[i], given));
+    }
+    if (insert) {
+      *rowid = JetInsertTableRow(file, *v->table, values);
+      return SQLITE_OK;
+    }
+    if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1]))
+      throw DriverError("HY000", "A row's place in an Access file cannot be changed");
+    JetUpdateTableRow(file, *v->table, pointer, values);
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vtab);
+  }
+}
+
+// The write transaction: the first table written takes the file's write
+// lock and reads the definitions as they are now; the changes stay in the
+// connection (JetFile::changed) until the commit writes them through the
+// journal; the last table leaving the transaction gives the lock back.
+int Begin(sqlite3_vtab *vtab) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  try {
+    if (source.writers == 0) {
+      JetBeginWrite(*source.file);
+      try {
+        ReadTablesAgain(source);
+      } catch (...) {
+        JetEndWrite(*source.file);
+        throw;
+      }
+    }
+    ++source.writers;
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vtab);
+  }
+}
+
+int Sync(sqlite3_vtab *vtab) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  try {
+    if (!source.file->changed.empty()) JetCommit(*source.file);
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vtab);
+  }
+}
+
+void LeaveTransaction(JetSource &source) {
+  if (source.writers > 0 && --source.writers == 0) {
+    source.savepoints.clear();
+    JetEndWrite(*source.file);
+  }
+}
+
+int Commit(sqlite3_vtab *vtab) {
+  LeaveTransaction(*((JetVtab *)vtab)->source);
+  return SQLITE_OK;
+}
+
+int Rollback(sqlite3_vtab *vtab) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  try {
+    if (!source.file->changed.empty() || source.file->pageCount != source.file->filePages) {
+      JetDropChanges(*source.file);
+      ReadTablesAgain(source);
+    }
+    LeaveTransaction(source);
+    return SQLITE_OK;
+  } catch (...) {
+    LeaveTransaction(source);
+    return Fail(vtab);
+  }
+}
+
+// Savepoints (SQLite opens one for each statement of a longer transaction,
+// so that a failed statement undoes itself alone): the changed pages as
+// they stood, once for the whole file however many tables take part.
+int Savepoint(sqlite3_vtab *vtab, int level) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  try {
+    if (!source.savepoints.empty() && source.savepoints.back().level >= level) return SQLITE_OK;
+    source.savepoints.push_back({level, source.file->changed, source.file->pageCount});
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vtab);
+  }
+}
+
+int Release(sqlite3_vtab *vtab, int level) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  while (!source.savepoints.empty() && source.savepoints.back().level >= level)
+    source.savepoints.pop_back();
+  return SQLITE_OK;
+}
+
+int RollbackTo(sqlite3_vtab *vtab, int level) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  try {
+    while (!source.savepoints.empty() && source.savepoints.back().level > level)
+      source.savepoints.pop_back();
+    if (source.savepoints.empty() || source.savepoints.back().level != level) return SQLITE_OK;
+    source.file->changed = source.savepoints.back().changed;
+    source.file->pageCount = source.savepoints.back().pageCount;
+    ReadTablesAgain(source);
+    return SQLITE_OK;
+  } catch (...) {
+    return Fail(vtab);
+  }
+}
+
 sqlite3_module MakeModule() {
   sqlite3_module m = {};
+  m.iVersion = 2;
   m.xCreate = Connect;
   m.xConnect = Connect;
   m.xBestIndex = BestIndex;
@@ -388,6 +612,14 @@ sqlite3_module MakeModule() {
   m.xEof = Eof;
   m.xColumn = Column;
   m.xRowid = Rowid;
+  m.xUpdate = Update;
+  m.xBegin = Begin;
+  m.xSync = Sync;
+  m.xCommit = Commit;
+  m.xRollback = Rollback;
+  m.xSavepoint = Savepoint;
+  m.xRelease = Release;
+  m.xRollbackTo = RollbackTo;
   return m;
 }
 
@@ -397,8 +629,11 @@ void FreeSource(void *source) { delete (JetSource *)source; }
 
 }  // namespace
 
-int RegisterJetTables(sqlite3 *db, std::shared_ptr<const JetFile> file,
-                      std::vector<JetTable> tables) {
-  JetSource *source = new JetSource{std::move(file), std::move(tables)};
+int RegisterJetTables(sqlite3 *db, std::shared_ptr<JetFile> file, std::vector<JetTable> tables,
+                      std::vector<TableDef> definitions) {
+  JetSource *source = new JetSource();
+  source->file = std::move(file);
+  source->tables = std::move(tables);
+  source->definitions = std::move(definitions);
   return sqlite3_create_module_v2(db, kJetModuleName, &kModule, source, FreeSource);
 }

@@ -7,19 +7,26 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "common/access_types.h"
 #include "jet/jet_table.h"
 
 // The module's name: "CREATE VIRTUAL TABLE name USING tallix_jet(i)" then
 // serves tables[i] of the registration below.
 extern const char kJetModuleName[];
 
-// Registers the module on db for the tables of file. Each table's fields
-// are declared with the storage class of their Access type (JetAccessType);
-// a statement with "field = whole number" on the first field of an index
-// seeks through that index. The tables are read-only. A damaged page fails
-// the statement with "[HY000] " and a message naming the file and page, as
-// does a file cut short since it was opened. Returns an SQLite code.
-int RegisterJetTables(sqlite3 *db, std::shared_ptr<const JetFile> file,
-                      std::vector<JetTable> tables);
+// Registers the module on db for the tables of file, each described by
+// the definition of the same place (the Access types, sizes, required
+// fields and defaults the driver serves). Each table's fields are declared
+// with the storage class of their Access type (JetAccessType) and their
+// default; a statement with "field = value" on the first field of an index
+// seeks through that index. Inserts, updates and deletes write the file in
+// place (jet_table_write.h) inside SQLite's transactions and savepoints:
+// the first write of a transaction takes the file's write lock, its commit
+// goes through the journal (jet_journal.h). A damaged page fails the
+// statement with "[HY000] " and a message naming the file and page, as does
+// a file cut short since it was opened; a refused write with its SQLSTATE
+// in the same form. Returns an SQLite code.
+int RegisterJetTables(sqlite3 *db, std::shared_ptr<JetFile> file, std::vector<JetTable> tables,
+                      std::vector<TableDef> definitions);
 
 #endif

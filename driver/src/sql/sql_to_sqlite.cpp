@@ -918,11 +918,8 @@ void BeginIfManual(Database &d) {
 void ExecuteSql(Database &d, const std::string &sql, Execution &out) {
   out = Execution();
   Statement s = ParseSql(sql);
-  if (s.kind != StatementKind::Select && !PrepareForWrite(d, [&] {
-        ExecuteSql(d, sql, out);
-        return out.rowCount != 0;
-      }))
-    return;
+  if (s.kind != StatementKind::Select)
+    PrepareForWrite(d, s.kind == StatementKind::CreateTable || s.kind == StatementKind::DropTable);
   BeginIfManual(d);
   Generator g(d);
   switch (s.kind) {

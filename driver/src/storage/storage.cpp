@@ -56,15 +56,6 @@ int PragmaInt(sqlite3 *db, const char *sql, int *rcOut) {
   return value;
 }
 
-// Whether text is a decimal number and nothing else, so that it may stand
-// in generated SQL as it is.
-bool IsPlainNumber(const std::string &text) {
-  if (text.empty() || text.find_first_not_of("0123456789.-+eE") != std::string::npos) return false;
-  char *end = nullptr;
-  strtod(text.c_str(), &end);
-  return *end == 0;
-}
-
 std::string ColumnDdl(const ColumnDef &c, bool isKey) {
   std::string q = QuoteName(c.name);
   std::string ddl = q;
@@ -79,14 +70,7 @@ std::string ColumnDdl(const ColumnDef &c, bool isKey) {
     ddl += " CONSTRAINT " + QuoteName("len:" + c.name) + " CHECK (length(CAST(" + q +
            " AS BLOB)) <= " + std::to_string(c.size) + ")";
   if (c.notNull && !(c.type == AccessType::Counter && isKey)) ddl += " NOT NULL";
-  long long scaled;
-  if (c.type == AccessType::Currency) {
-    if (ParseCurrency(c.defaultNumber.data(), c.defaultNumber.size(), scaled) == CurrencyParse::Ok)
-      ddl += " DEFAULT " + std::to_string(scaled);
-  } else if (IsPlainNumber(c.defaultNumber)) {
-    ddl += " DEFAULT " + c.defaultNumber;
-  }
-  return ddl;
+  return ddl + DefaultDdl(c);
 }
 
 // Whether this user (effective ids) may change the file: write it, and
@@ -438,7 +422,8 @@ long long ModifiedNs(const struct stat &st) {
 }
 
 void ReopenIfChanged(Database &d, bool cursorOpen) {
-  if (!d.db || d.jetSource || (d.readOnly && !d.asItStood)) return;
+  if (d.db && d.jetSource) return ReopenJetIfChanged(d, cursorOpen);
+  if (!d.db || (d.readOnly && !d.asItStood)) return;
   struct stat st;
   const bool there = stat(d.path.c_str(), &st) == 0;
   std::string held;  // why the file cannot be opened again now
@@ -566,31 +551,15 @@ void DropTable(Database &d, const std::string &name) {
   LoadCatalog(d);
 }
 
-bool PrepareForWrite(Database &d, const std::function<bool()> &trial) {
+void PrepareForWrite(Database &d, bool definition) {
   if (d.readOnly)
     throw DriverError(
         "HY000", "Cannot update. Database or object is read-only. (" + Describe(d) +
                      " was opened read-only: this user may not change the file or its folder.)");
-  if (!d.jetSource || d.jetTrial) return true;
-  CopyJetSource(d);
-  // A failed or empty write must not cost the user the Access file.
-  Exec(d.db, "SAVEPOINT tallix_trial");
-  bool changes = false;
-  d.jetTrial = true;
-  try {
-    changes = trial();
-  } catch (...) {
-    d.jetTrial = false;
-    sqlite3_exec(d.db, "ROLLBACK TO tallix_trial; RELEASE tallix_trial", nullptr, nullptr, nullptr);
-    LoadCatalog(d);
-    throw;
-  }
-  d.jetTrial = false;
-  sqlite3_exec(d.db, "ROLLBACK TO tallix_trial; RELEASE tallix_trial", nullptr, nullptr, nullptr);
-  LoadCatalog(d);
-  if (!changes) return false;
-  ConvertJetFile(d);
-  return true;
+  if (definition && d.jetSource)
+    throw DriverError("HY000", "Tables of the Access file " + Describe(d) +
+                                   " cannot be made or removed by this driver; the file is "
+                                   "unchanged");
 }
 
 void StepInsertRow(Database &d, sqlite3_stmt *st) {

@@ -22,15 +22,12 @@ struct Database {
   std::string path;              // the file on disk, a symbolic link followed
   std::string shownPath;         // the path as the caller wrote it, for messages
   bool jetSource = false;        // db serves a Jet file (see jet_source.h)
-  std::shared_ptr<JetFile> jet;  // the Jet file its tables read, until a write copies them
-  bool jetTrial = false;         // a write is being tried on that copy
+  std::shared_ptr<JetFile> jet;  // the Jet file its tables read and write
   bool readOnly = false;         // this user may not change the file (see OpenDatabase)
   bool asItStood = false;        // read without locks, as it stood when opened
   long long fileDevice = 0, fileInode = 0;   // the file opened, to tell a replaced one
   long long fileSize = 0, fileModified = 0;  // the file then, when asItStood
   std::string notice;            // what the connection says when it opens (01000), if anything
-  std::string jetUnconvertible;  // why the Jet file cannot be converted, if so
-  long long jetSize = 0, jetModified = 0;  // the Jet file when it was read
   bool autocommit = true;
   bool transactionBegun = false;           // a manual-commit transaction the driver began is open
   bool transactionLost = false;            // the engine rolled that one back after an error (see
@@ -83,17 +80,12 @@ void AddToCatalog(Database &d, const TableDef &table);
 // Drops a table and its catalog rows. Throws 42S02 when there is none.
 void DropTable(Database &d, const std::string &name);
 
-// Makes the database writable on disk before a write. Throws DriverError
-// HY000 with Access's "Cannot update. Database or object is read-only." for
-// a read-only file. A Jet file is copied into memory (CopyJetSource) and
-// converted (ConvertJetFile) only when the write changes something:
-// trial runs the write on the in-memory copy inside a savepoint that is
-// rolled back, and returns whether it changed anything. Returns false when
-// it did not (the caller keeps the trial's outcome and stops there), true
-// when the caller goes on and runs the write for real; the trial's errors
-// are thrown as they are, leaving the file unconverted. Throws DriverError
-// when conversion fails. For a file of the driver's own, returns true.
-bool PrepareForWrite(Database &d, const std::function<bool()> &trial);
+// Checks that the database may be written before a write: throws
+// DriverError HY000 with Access's "Cannot update. Database or object is
+// read-only." for a read-only file, and for a change of definitions
+// (definition: CREATE or DROP TABLE) in a genuine Access file, which this
+// driver writes rows of only.
+void PrepareForWrite(Database &d, bool definition);
 
 // Creates the catalog and marks an empty SQLite database as the driver's.
 void InitializeSchema(sqlite3 *db);

@@ -61,10 +61,9 @@ bool WholeNumber(AccessType type) {
          type == AccessType::Counter;
 }
 
-// A write that changes something: the first table's rows deleted. It copies
-// the Jet file into memory (reading every row again, by another path than
-// the statements) and converts the file. Whatever fails, the file must be
-// as it was; once converted, the original is kept beside it unchanged.
+// A write that changes something, in place: the first table's rows
+// deleted (their index entries and long values with them). Whatever fails,
+// the file must be as it was; nothing is ever left beside it.
 void WriteOnce(Database &d, const std::string &table, const std::string &path,
                const std::string &input) {
   bool failed = false;
@@ -77,16 +76,10 @@ void WriteOnce(Database &d, const std::string &table, const std::string &path,
   }
   bool exists;
   const std::string now = ReadWhole(path, exists);
-  if (Exists(path + ".converting")) Broken("a conversion left its temporary file", error);
-  if (now == input) {
-    if (Exists(path + ".access-original"))
-      Broken("an unconverted file has an original kept beside it", error);
-    return;
-  }
-  if (failed) Broken("a failed write changed the file", error);
-  bool kept;
-  if (ReadWhole(path + ".access-original", kept) != input)
-    Broken("a converted file's original was not kept as it was", kept ? "changed" : "missing");
+  if (Exists(path + "-jetjournal")) Broken("a write left its journal", error);
+  if (failed && now != input) Broken("a failed write changed the file", error);
+  if (!failed && now.substr(0, 0x20) != input.substr(0, 0x20))
+    Broken("a write changed the file's header", error);
 }
 
 }  // namespace
@@ -122,7 +115,7 @@ int FuzzAccessFile(const uint8_t *data, size_t size) {
       Broken("opening failed without naming the file", e.sqlstate + " " + e.what());
   }
   CloseDatabase(d);
-  for (const char *suffix : {"", "-wal", "-shm", "-journal", ".access-original", ".converting"})
+  for (const char *suffix : {"", "-wal", "-shm", "-journal", "-jetjournal", ".ldb"})
     std::remove((path + suffix).c_str());
   return 0;
 }

@@ -1,7 +1,7 @@
-// Genuine Access files (Jet 3 and Jet 4, made by Access): read through the
-// driver with the same SQL, and converted into the driver's format on the
-// first write with nothing lost. The fixtures are copied into a temporary
-// folder before anything may write.
+// Genuine Access files (Jet 3 and Jet 4, made by Access): read and written
+// in place through the driver with the same SQL, staying Access files that
+// other readers read as the driver does. The fixtures are copied into a
+// temporary folder before anything may write.
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -13,6 +13,7 @@
 
 #include "jet/jet_header.h"
 #include "odbc_session.h"
+#include "outside_readers.h"
 
 namespace {
 
@@ -66,8 +67,18 @@ TEST_P(JetFiles, ReadWithTheSameSql) {
   EXPECT_FALSE(FileExists(native + ".access-original"));
 }
 
-TEST_P(JetFiles, FirstWriteConvertsTheWholeFileAndKeepsTheOriginal) {
-  // A private file stays private once converted.
+// The Access file a write leaves: still the same format, version and
+// header (its password among them), nothing kept or left beside it.
+void ExpectStillTheAccessFile(const std::string &path, const std::string &original) {
+  const std::string now = ReadFile(path);
+  ASSERT_GE(now.size(), original.size());
+  EXPECT_EQ(now.substr(0, 0x80), original.substr(0, 0x80)) << "the header changed";
+  EXPECT_FALSE(FileExists(path + ".access-original"));
+  EXPECT_FALSE(FileExists(path + "-jetjournal"));
+}
+
+TEST_P(JetFiles, WritesStayInTheAccessFile) {
+  // A private file stays private.
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   {
     OdbcSession s;
@@ -76,67 +87,33 @@ TEST_P(JetFiles, FirstWriteConvertsTheWholeFileAndKeepsTheOriginal) {
         "INSERT INTO Table1 (A, B, C, D, E, F, G, H, I) VALUES "
         "('new', 'row \xB4', 7, -3, 12, 1.25, #05/17/08 14:03:09#, 2.5, -1)");
     ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
-    // The same connection goes on with the converted file.
+    // The same connection reads what it wrote.
     EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("3")}});
+    o = s.Exec("UPDATE Table1 SET B = 'changed', D = D + 1 WHERE A = 'abcdefg'");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    o = s.Exec("DELETE FROM Table1 WHERE A = 'a'");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    // Text limits hold: B is Text (100).
+    EXPECT_EQ(s.Exec("UPDATE Table1 SET B = '" + std::string(101, 'x') + "'").state, "22001");
   }
-  std::string kept = path + ".access-original";
-  ASSERT_TRUE(FileExists(kept));
-  EXPECT_EQ(ReadFile(kept), ReadFile(fixture));
-  EXPECT_EQ(ReadFile(path).substr(0, 15), "SQLite format 3");
-  EXPECT_FALSE(FileExists(path + ".converting"));
+  ExpectStillTheAccessFile(path, ReadFile(fixture));
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   OdbcSession s;
   ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
-  Rows expected = kTable1;
-  expected.push_back(
-      {"new", "row \xB4", "7", "-3", "12", "1.25", "2008-05-17 14:03:09", "2.5000", "1"});
+  const Rows expected = {
+      {"abcdefg", "changed", "2", "223", "333333333", "444.555", "1974-09-21 00:00:00", "3.5000",
+       "1"},
+      {"new", "row \xB4", "7", "-3", "12", "1.25", "2008-05-17 14:03:09", "2.5000", "1"}};
   EXPECT_EQ(s.Query("SELECT * FROM Table1 ORDER BY A"), expected);
-  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table2"), Rows{{Cell("0")}});
-  ASSERT_EQ(s.Exec("SELECT column89 FROM Table2").rc, SQL_SUCCESS);
-  ASSERT_EQ(s.Exec("SELECT a, b FROM Table3").rc, SQL_SUCCESS);
-  ASSERT_EQ(s.Exec("SELECT name, data FROM Table4").rc, SQL_SUCCESS);
-  // Text limits came along: B is Text (100).
-  EXPECT_EQ(s.Exec("UPDATE Table1 SET B = '" + std::string(101, 'x') + "'").state, "22001");
+  EXPECT_EQ(s.Query("SELECT A FROM Table1 WHERE A = 'new'"), Rows{{Cell("new")}});
+  EXPECT_EQ(OutsideReadersDisagree(path, GetParam()), "");
 }
 
-// SQLite's default file layer, wrapped to note the permissions every
-// "<name>.converting" file has the moment SQLite opens it.
-struct ConvertingFileWatch {
-  static inline sqlite3_vfs *real = nullptr;
-  static inline std::vector<mode_t> modes;
-  sqlite3_vfs vfs;
-
-  static int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *out) {
-    int rc = real->xOpen(real, name, file, flags, out);
-    struct stat st;
-    const std::string path = name ? name : "";
-    const std::string suffix = ".converting";
-    if (path.size() > suffix.size() &&
-        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-        stat(name, &st) == 0)
-      modes.push_back(st.st_mode & 07777);
-    return rc;
-  }
-  ConvertingFileWatch() {
-    real = sqlite3_vfs_find(nullptr);
-    modes.clear();
-    vfs = *real;
-    vfs.zName = "converting-file-watch";
-    vfs.pNext = nullptr;
-    vfs.xOpen = Open;
-    sqlite3_vfs_register(&vfs, 1);
-  }
-  ~ConvertingFileWatch() { sqlite3_vfs_unregister(&vfs); }
-};
-
-// The converted file is written under a name others could open: for a
-// private file, it is private from the moment it exists, whatever the
-// user's umask lets files be made with.
-// Converted through a link, the file the link names is converted and its
-// original kept beside it; the link stays a link to the converted file.
-TEST_P(JetFiles, ConversionThroughALinkConvertsTheFileItNames) {
+// Written through a link, the file the link names is written; the link
+// stays a link.
+TEST_P(JetFiles, WritesThroughALinkReachTheFileItNames) {
   std::string link = dir.File("linked.mdb");
   ASSERT_EQ(symlink("access.mdb", link.c_str()), 0);
   {
@@ -148,17 +125,16 @@ TEST_P(JetFiles, ConversionThroughALinkConvertsTheFileItNames) {
   struct stat st;
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadFile(path).substr(0, 15), "SQLite format 3");
-  EXPECT_EQ(ReadFile(path + ".access-original"), ReadFile(fixture));
-  EXPECT_FALSE(FileExists(link + ".access-original"));
+  ExpectStillTheAccessFile(path, ReadFile(fixture));
+  EXPECT_EQ(FolderNames(dir.path), (std::vector<std::string>{"access.mdb", "linked.mdb"}));
   OdbcSession s;
   ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
   EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1 WHERE A = 'via link'"), Rows{{Cell("1")}});
 }
 
-// A relative name that begins "file:" is converted in place; read as a
-// URI, the file was left empty and the result written beside it.
-TEST_P(JetFiles, ARelativeNameIsConvertedWhereItStands) {
+// A relative name that begins "file:" is the file of that name: read as a
+// URI, another file would be written.
+TEST_P(JetFiles, ARelativeNameIsWrittenWhereItStands) {
   const std::string named = dir.File("file:x.mdb");
   ASSERT_EQ(rename(path.c_str(), named.c_str()), 0);
   InFolder(dir.path, [] {
@@ -168,132 +144,44 @@ TEST_P(JetFiles, ARelativeNameIsConvertedWhereItStands) {
     o = s.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'x')");
     EXPECT_EQ(o.rc, SQL_SUCCESS) << o.message;
   });
-  EXPECT_EQ(ReadFile(named).substr(0, 15), "SQLite format 3");
-  EXPECT_EQ(ReadFile(named + ".access-original"), ReadFile(fixture));
-  EXPECT_FALSE(FileExists(dir.File("x.mdb")));
-  EXPECT_FALSE(FileExists(dir.File("x.mdb.converting")));
+  EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"file:x.mdb"});
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(named).rc, SQL_SUCCESS);
+  EXPECT_EQ(s.Query("SELECT a, b FROM Table3"), (Rows{{"1", "x"}}));
 }
 
-TEST_P(JetFiles, ConvertedFileIsPrivateWhileItIsWritten) {
-  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-  struct RestoreUmask {
-    mode_t before;
-    ~RestoreUmask() { umask(before); }
-  } restore{umask(022)};
-  {
-    ConvertingFileWatch watch;
-    OdbcSession s;
-    ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
-    ASSERT_EQ(s.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'x')").rc, SQL_SUCCESS);
-    ASSERT_FALSE(ConvertingFileWatch::modes.empty()) << "the converted file was never seen";
-    for (mode_t mode : ConvertingFileWatch::modes) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
-  }
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-}
-
-// A converted file keeps its owner (where the converter may give it) and
-// its group; a converter who cannot keep a group with rights of its own
-// leaves the file as it was rather than lock its members out.
-TEST_P(JetFiles, ConversionKeepsTheFilesOwnerAndGroup) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files other owners";
-  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
-  const uid_t nobody = 65534;
-  const struct {
-    const char *name;
-    uid_t converter, owner;
-    gid_t group;
-    mode_t mode;
-    bool converts;
-    gid_t groupAfter;
-  } cases[] = {
-      {"by root", 0, 1001, 5000, 0664, true, 5000},
-      {"by the owner, group with rights of its own", nobody, nobody, 5000, 0640, false, 5000},
-      {"by the owner, group no different from others", nobody, nobody, 5000, 0644, true, nobody},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string file = dir.File(std::string(c.name) + ".mdb");
-    WriteFile(file, ReadFile(fixture));
-    ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (c.converter != 0 &&
-          (setgroups(0, nullptr) != 0 || setgid(c.converter) != 0 || setuid(c.converter) != 0))
-        _exit(3);
-      OdbcSession s;
-      if (s.ConnectTo(file).rc != SQL_SUCCESS) _exit(4);
-      _exit(s.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'x')").rc == SQL_SUCCESS ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.converts ? 0 : 1);
-    struct stat st;
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(ReadFile(file).substr(0, 15) == "SQLite format 3", c.converts);
-    EXPECT_EQ(st.st_uid, c.owner);
-    EXPECT_EQ(st.st_gid, c.groupAfter);
-    EXPECT_EQ(st.st_mode & 07777, c.mode);
-    EXPECT_FALSE(FileExists(file + ".converting"));
-  }
-}
-
-// The kernel's locks on a file's inode (fcntl and flock, any process).
-int LocksOn(const std::string &file) {
-  struct stat st;
-  if (stat(file.c_str(), &st) != 0) return -1;
-  const std::string inode = ":" + std::to_string((unsigned long)st.st_ino) + " ";
-  std::ifstream locks("/proc/locks");
-  int count = 0;
-  for (std::string line; std::getline(locks, line);)
-    if (line.find(inode) != std::string::npos) ++count;
-  return count;
-}
-
-// The second connection finds the file converted and follows; doing so
-// must not drop the locks the first holds on the new file (here the shared
-// lock of a cursor it reads with), or another process could take the file
-// as unused and roll back or remove what the first is writing. The reading
-// cursor makes the second's write wait, and give up with HYT00, until it
-// is closed.
-TEST_P(JetFiles, TwoConnectionsWriteOneConvertsTheOtherFollows) {
+// Two connections on one file: each sees the other's committed writes at
+// its next statement, and a connection reading (an open cursor) makes the
+// other's commit wait until it is done, giving up with HYT00.
+TEST_P(JetFiles, TwoConnectionsSeeEachOthersWrites) {
   OdbcSession first, second;
   ASSERT_EQ(first.ConnectTo(path).rc, SQL_SUCCESS);
   ASSERT_EQ(second.ConnectTo(path).rc, SQL_SUCCESS);
+  EXPECT_EQ(second.Query("SELECT COUNT(*) FROM Table3"), Rows{{Cell("0")}});
   ASSERT_EQ(first.Exec("INSERT INTO Table3 (a, b) VALUES (1, 'first')").rc, SQL_SUCCESS);
+  EXPECT_EQ(second.Query("SELECT a, b FROM Table3"), (Rows{{"1", "first"}}));
   ASSERT_EQ(first.Exec("SELECT a FROM Table3").rc, SQL_SUCCESS);
-  const int held = LocksOn(path);
-  EXPECT_GT(held, 0) << "a reading connection holds a lock on its file";
   Outcome o = second.Exec("INSERT INTO Table3 (a, b) VALUES (2, 'second')");
   EXPECT_EQ(o.state, "HYT00") << o.message;
-  EXPECT_GE(LocksOn(path), held) << "the first connection's locks survive the second's reopening";
   ASSERT_EQ(SQLCloseCursor(first.stmt), SQL_SUCCESS);
   o = second.Exec("INSERT INTO Table3 (a, b) VALUES (2, 'second')");
   ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
-  EXPECT_FALSE(FileExists(path + ".access-original-2")) << "converted once only";
   EXPECT_EQ(first.Query("SELECT a, b FROM Table3 ORDER BY a"),
             (Rows{{"1", "first"}, {"2", "second"}}));
+  // Rows a manual-commit transaction wrote are seen once it commits.
+  ASSERT_EQ(SQLSetConnectAttr(first.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0),
+            SQL_SUCCESS);
+  ASSERT_EQ(first.Exec("DELETE FROM Table3 WHERE a = 1").rc, SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, first.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(second.Query("SELECT a FROM Table3"), Rows{{Cell("2")}});
+  first.Disconnect();
+  second.Disconnect();
+  EXPECT_EQ(OutsideReadersDisagree(path, GetParam()), "");
 }
 
-TEST_P(JetFiles, FailedConversionLeavesTheOriginalUntouched) {
-  // A folder where the converted file would be written makes it fail.
-  ASSERT_EQ(mkdir((path + ".converting").c_str(), 0755), 0);
-  OdbcSession s;
-  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
-  Outcome o = s.Exec("DELETE * FROM Table1 WHERE D= 222");
-  EXPECT_EQ(o.rc, SQL_ERROR);
-  EXPECT_EQ(o.state, "HY000");
-  EXPECT_NE(o.message.find("unchanged"), std::string::npos) << o.message;
-  EXPECT_EQ(ReadFile(path), ReadFile(fixture));
-  EXPECT_FALSE(FileExists(path + ".access-original"));
-  // Reading still works.
-  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("2")}});
-}
-
+// A statement that fails, or changes nothing, leaves the file as it was,
+// byte for byte, and nothing of it in what the connection reads; so does
+// a transaction rolled back.
 TEST_P(JetFiles, WriteThatChangesNothingLeavesTheFileAsItIs) {
   struct Case {
     std::string sql;
@@ -306,6 +194,8 @@ TEST_P(JetFiles, WriteThatChangesNothingLeavesTheFileAsItIs) {
       {"UPDATE Table1 SET B = '" + std::string(101, 'x') + "'", SQL_ERROR, "22001"},
       {"UPDATE Table1 SET B = 'x' WHERE A = 'no such row'", SQL_NO_DATA, ""},
       {"DELETE FROM Table1 WHERE D = 12345", SQL_NO_DATA, ""},
+      // The second row fails after the first was written.
+      {"UPDATE Table1 SET A = 'same'", SQL_ERROR, "23000"},
       {"CREATE TABLE Table1 (x LONG)", SQL_ERROR, "42S01"},
       {"DROP TABLE Missing", SQL_ERROR, "42S02"},
   };
@@ -315,22 +205,25 @@ TEST_P(JetFiles, WriteThatChangesNothingLeavesTheFileAsItIs) {
     Outcome o = s.Exec(c.sql);
     EXPECT_EQ(o.rc, c.rc) << c.sql << ": " << o.message;
     EXPECT_EQ(o.state, c.state) << c.sql;
-    EXPECT_FALSE(FileExists(path + ".access-original")) << c.sql;
     EXPECT_EQ(ReadFile(path), ReadFile(fixture)) << c.sql;
   }
-  // Nothing of the refused statements stayed in what the connection reads.
+  ASSERT_EQ(SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0),
+            SQL_SUCCESS);
+  ASSERT_EQ(s.Exec("INSERT INTO Table1 (A) VALUES ('rolled back')").rc, SQL_SUCCESS);
+  ASSERT_EQ(s.Exec("DELETE FROM Table1 WHERE A = 'a'").rc, SQL_SUCCESS);
+  // A failed statement inside the transaction undoes itself alone.
+  EXPECT_EQ(s.Exec("UPDATE Table1 SET A = 'same'").state, "23000");
+  EXPECT_EQ(s.Query("SELECT A FROM Table1 ORDER BY A"), (Rows{{"abcdefg"}, {"rolled back"}}));
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK), SQL_SUCCESS);
+  EXPECT_EQ(ReadFile(path), ReadFile(fixture));
   EXPECT_EQ(s.Query("SELECT A, B FROM Table1 ORDER BY A"),
             (Rows{{"a", "b"}, {"abcdefg", "hijklmnop"}}));
-  // The first write that changes something converts as before.
-  ASSERT_EQ(s.Exec("DELETE FROM Table1 WHERE D = 222").rc, SQL_SUCCESS);
-  EXPECT_TRUE(FileExists(path + ".access-original"));
-  EXPECT_EQ(s.Query("SELECT A FROM Table1"), Rows{{Cell("a")}});
 }
 
-// The table's rules come along: Table1's primary key A (unique, never
-// NULL), the Yes/No field I (never NULL, No unless given) and the numbers'
-// default 0; they hold on the file as read and once converted.
-TEST_P(JetFiles, TheTablesRulesHoldBeforeAndAfterConversion) {
+// The table's rules hold: Table1's primary key A (unique, never NULL), the
+// Yes/No field I (never NULL, No unless given), the numbers' default 0,
+// Table4's required data.
+TEST_P(JetFiles, TheTablesRulesHold) {
   struct Case {
     std::string sql;
     std::string state;
@@ -345,18 +238,13 @@ TEST_P(JetFiles, TheTablesRulesHoldBeforeAndAfterConversion) {
   };
   OdbcSession s;
   ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "as read" : "converted");
-    for (const Case &c : refused) {
-      Outcome o = s.Exec(c.sql);
-      EXPECT_EQ(o.rc, SQL_ERROR) << c.sql;
-      EXPECT_EQ(o.state, c.state) << c.sql << ": " << o.message;
-    }
-    EXPECT_EQ(FileExists(path + ".access-original"), round == 1);
-    if (round == 0) {
-      ASSERT_EQ(s.Exec("INSERT INTO Table1 (A) VALUES ('new')").rc, SQL_SUCCESS);
-    }
+  for (const Case &c : refused) {
+    Outcome o = s.Exec(c.sql);
+    EXPECT_EQ(o.rc, SQL_ERROR) << c.sql;
+    EXPECT_EQ(o.state, c.state) << c.sql << ": " << o.message;
+    EXPECT_EQ(ReadFile(path), ReadFile(fixture)) << c.sql;
   }
+  ASSERT_EQ(s.Exec("INSERT INTO Table1 (A) VALUES ('new')").rc, SQL_SUCCESS);
   EXPECT_EQ(s.Query("SELECT C, D, E, F, H, I FROM Table1 WHERE A = 'new'"),
             (Rows{{"0", "0", "0", "0", "0.0000", "0"}}));
   SQLSMALLINT nullable = -1;
@@ -365,6 +253,8 @@ TEST_P(JetFiles, TheTablesRulesHoldBeforeAndAfterConversion) {
     SQLDescribeCol(s.stmt, column, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &nullable);
     EXPECT_EQ(nullable, column == 2 ? SQL_NULLABLE : SQL_NO_NULLS) << "column " << column;
   }
+  s.Disconnect();
+  EXPECT_EQ(OutsideReadersDisagree(path, GetParam()), "");
 }
 
 TEST_P(JetFiles, DamagedAccessFileFailsToConnect) {
@@ -395,40 +285,44 @@ TEST_P(JetFiles, DamagedAccessFileFailsToConnect) {
 }
 
 // The database password is checked as Access checks it (exactly, letter
-// case counting) before anything is read; a protected file is only read.
-TEST(ProtectedJetFile, OpensOnlyWithItsPasswordAndIsNeverConverted) {
+// case counting) before anything is read; a protected file is written in
+// place and keeps its password.
+TEST(ProtectedJetFile, OpensOnlyWithItsPasswordAndKeepsIt) {
   const std::string fixture = std::string(TALLIX_FIXTURES_DIR) + "/jet4-protected.mdb";
   ASSERT_TRUE(FileExists(fixture)) << "no fixture " << fixture;
   TempDir dir;
   const std::string path = dir.File("protected.mdb");
   WriteFile(path, ReadFile(fixture));
   const std::string connect = ConnectionStringFor(path);
-  for (const char *refused :
-       {"", ";PWD=", ";PWD=wrong", ";PWD=PASSWORD", ";PWD=passwor", ";PWD=password1"}) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "as made by Access" : "written by the driver");
+    for (const char *refused :
+         {"", ";PWD=", ";PWD=wrong", ";PWD=PASSWORD", ";PWD=passwor", ";PWD=password1"}) {
+      OdbcSession s;
+      Outcome o = s.Connect(connect + refused);
+      EXPECT_EQ(o.rc, SQL_ERROR) << refused;
+      EXPECT_EQ(o.state, "HY000") << refused;
+      EXPECT_EQ(o.message, "[Tallix][mdb driver]Not a valid password.") << refused;
+    }
     OdbcSession s;
-    Outcome o = s.Connect(connect + refused);
-    EXPECT_EQ(o.rc, SQL_ERROR) << refused;
-    EXPECT_EQ(o.state, "HY000") << refused;
-    EXPECT_EQ(o.message, "[Tallix][mdb driver]Not a valid password.") << refused;
+    Outcome o = s.Connect(connect + ";PWD=password");
+    ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
+    if (round == 0) {
+      EXPECT_EQ(s.Query("SELECT Data FROM Table1 ORDER BY ID"),
+                (Rows{{"One"}, {"Two"}, {"Three"}}));
+      for (const char *write : {"INSERT INTO Table1 (Data) VALUES ('Four')",
+                                "UPDATE Table1 SET Data = 'Zwei' WHERE Data = 'Two'",
+                                "DELETE FROM Table1 WHERE Data = 'One'"}) {
+        o = s.Exec(write);
+        EXPECT_EQ(o.rc, SQL_SUCCESS) << write << ": " << o.message;
+      }
+    } else {
+      EXPECT_EQ(s.Query("SELECT Data FROM Table1 ORDER BY ID"),
+                (Rows{{"Zwei"}, {"Three"}, {"Four"}}));
+    }
   }
-  OdbcSession s;
-  Outcome o = s.Connect(connect + ";PWD=password");
-  ASSERT_EQ(o.rc, SQL_SUCCESS) << o.message;
-  EXPECT_EQ(s.Query("SELECT Data FROM Table1 ORDER BY ID"), (Rows{{"One"}, {"Two"}, {"Three"}}));
-  // A write that would change the file is refused; the file keeps its
-  // password and its contents.
-  for (const char *write : {"INSERT INTO Table1 (Data) VALUES ('Four')", "DELETE FROM Table1",
-                            "UPDATE Table1 SET Data = 'x' WHERE Data = 'One'"}) {
-    o = s.Exec(write);
-    EXPECT_EQ(o.rc, SQL_ERROR) << write;
-    EXPECT_EQ(o.state, "HY000") << write;
-    EXPECT_NE(o.message.find("protected by a database password"), std::string::npos) << o.message;
-  }
-  EXPECT_EQ(s.Exec("UPDATE Table1 SET Data = 'x' WHERE Data = 'Four'").rc, SQL_NO_DATA);
-  EXPECT_EQ(s.Query("SELECT COUNT(*) FROM Table1"), Rows{{Cell("3")}});
-  s.Disconnect();
-  EXPECT_EQ(ReadFile(path), ReadFile(fixture));
-  EXPECT_FALSE(FileExists(path + ".access-original"));
+  ExpectStillTheAccessFile(path, ReadFile(fixture));
+  EXPECT_EQ(OutsideReadersDisagree(path, "jet4-protected.mdb", "password"), "");
   // A password given for a file without one is of no consequence.
   const std::string sample = dir.File("sample.mdb");
   WriteFile(sample, ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet3-sample.mdb"));
@@ -503,12 +397,13 @@ TEST(ProtectedJetFile, SqlConnectPasswordIsCheckedAsPwdIs) {
   EXPECT_EQ(s.Query("SELECT Data FROM Table1 ORDER BY ID"), (Rows{{"One"}, {"Two"}, {"Three"}}));
 }
 
-// Jet 4 keeps text in Unicode; the driver's format keeps Windows-1252. A
-// file holding a character Windows-1252 has no place for (here a Cyrillic
-// letter in Table1.B) is read with '?' for it, as the program's code page
-// shows it, but a write never converts the file: that would put the '?'
-// into the file for good.
-TEST(JetFileText, BeyondWindows1252IsReadButNeverConvertedAway) {
+// Jet 4 keeps text in Unicode; the driver keeps Windows-1252. A file
+// holding a character Windows-1252 has no place for (here a Cyrillic letter
+// in Table1.B) is read with '?' for it, as the program's code page shows
+// it; a write that would put the '?' back into the file is refused, the
+// file unchanged, while the field itself may be replaced and other rows
+// written.
+TEST(JetFileText, BeyondWindows1252IsReadButNeverWrittenAway) {
   TempDir dir;
   const std::string path = dir.File("unicode.mdb");
   std::string bytes = ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet4-sample.mdb");
@@ -520,16 +415,18 @@ TEST(JetFileText, BeyondWindows1252IsReadButNeverConvertedAway) {
   OdbcSession s;
   ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
   EXPECT_EQ(s.Query("SELECT B FROM Table1 WHERE A = 'abcdefg'"), Rows{{Cell("?ijklmnop")}});
-  for (const char *write :
-       {"UPDATE Table1 SET C = 9 WHERE A = 'a'", "INSERT INTO Table3 (a, b) VALUES (1, 'x')"}) {
-    Outcome o = s.Exec(write);
-    EXPECT_EQ(o.rc, SQL_ERROR) << write;
-    EXPECT_EQ(o.state, "HY000") << write;
-    EXPECT_NE(o.message.find("'B' of table 'Table1'"), std::string::npos) << o.message;
-  }
-  s.Disconnect();
+  Outcome o = s.Exec("UPDATE Table1 SET C = 9 WHERE A = 'abcdefg'");
+  EXPECT_EQ(o.rc, SQL_ERROR);
+  EXPECT_EQ(o.state, "HY000");
+  EXPECT_NE(o.message.find("'B'"), std::string::npos) << o.message;
   EXPECT_EQ(ReadFile(path), bytes);
-  EXPECT_FALSE(FileExists(path + ".access-original"));
+  for (const char *write : {"UPDATE Table1 SET C = 9 WHERE A = 'a'",
+                            "INSERT INTO Table3 (a, b) VALUES (1, 'x')",
+                            "UPDATE Table1 SET B = 'plain' WHERE A = 'abcdefg'"}) {
+    o = s.Exec(write);
+    EXPECT_EQ(o.rc, SQL_SUCCESS) << write << ": " << o.message;
+  }
+  EXPECT_EQ(s.Query("SELECT B, C FROM Table1 ORDER BY A"), (Rows{{"b", "9"}, {"plain", "2"}}));
 }
 
 // The Jet 4 sample with Table1.B made a Memo field whose value in the row

@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -266,7 +267,7 @@ TEST_F(OdbcRoundTrip, BadStatementsAnswerTheirSqlstates) {
 }
 
 // A genuine Access file, read through the driver's Access reader from
-// inside the Wine process, then converted by its first write.
+// inside the Wine process, and written in place.
 class OdbcAccessFile : public OdbcRoundTrip {
  protected:
   std::string SourceDatabase() override {
@@ -280,7 +281,7 @@ class OdbcAccessFile : public OdbcRoundTrip {
   }
 };
 
-TEST_F(OdbcAccessFile, IsReadThenConvertedByItsFirstWrite) {
+TEST_F(OdbcAccessFile, IsReadAndWrittenInPlace) {
   const char *const select = "SELECT A, B, D, G FROM Table1 WHERE A = 'abcdefg'";
   std::vector<Row> rows = query(select);
   ASSERT_EQ(rows.size(), 1u);
@@ -295,9 +296,15 @@ TEST_F(OdbcAccessFile, IsReadThenConvertedByItsFirstWrite) {
   EXPECT_EQ(rows[0][1].text, "changed");
   EXPECT_EQ(rows[0][2].text, "222");
   EXPECT_EQ(query("SELECT A FROM Table1").size(), 2u);
-  // The Access original is kept beside the converted file.
+  // The file stays an Access file: nothing converts it or is kept beside it.
   std::string original = path + ".access-original";
-  EXPECT_NE(GetFileAttributesA(original.c_str()), INVALID_FILE_ATTRIBUTES) << original;
+  EXPECT_EQ(GetFileAttributesA(original.c_str()), INVALID_FILE_ATTRIBUTES) << original;
+  FILE *f = fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char head[20] = {};
+  EXPECT_EQ(fread(head, 1, sizeof head, f), sizeof head);
+  fclose(f);
+  EXPECT_EQ(std::string(head + 4, 15), "Standard Jet DB");
 }
 
 TEST(OdbcConnect, MissingFileFailsWith08001AndCreatesNothing) {

@@ -5,6 +5,9 @@
 // excuse, and exits 1 when there is one, when a reader is missing or fails,
 // or when an exception excused nothing.
 //   node compare.mjs --fixtures=DIR --modules=DIR [--dump=jet-odbc-dump]
+// or, for files the driver wrote (a write test's), each compared under the
+// exceptions of the fixture it was copied from (NAME, as FIXTURES names it):
+//   node compare.mjs --file=PATH[=NAME] ... --modules=DIR [--dump=...] [--password=P]
 import { parseArgs } from "node:util";
 import path from "node:path";
 import { NULL_FIELD } from "./canonical.mjs";
@@ -40,12 +43,29 @@ const FIXTURES = [
 ];
 
 const { values: opts } = parseArgs({
-  options: { fixtures: { type: "string" }, modules: { type: "string" }, dump: { type: "string" } },
+  options: {
+    fixtures: { type: "string" },
+    modules: { type: "string" },
+    dump: { type: "string" },
+    file: { type: "string", multiple: true },
+    password: { type: "string" },
+  },
 });
-if (!opts.fixtures || !opts.modules) {
-  console.error("usage: node compare.mjs --fixtures=DIR --modules=DIR [--dump=jet-odbc-dump]");
+if ((!opts.fixtures && !opts.file) || !opts.modules) {
+  console.error("usage: node compare.mjs (--fixtures=DIR | --file=PATH[=NAME]...) --modules=DIR [--dump=jet-odbc-dump]");
   process.exit(2);
 }
+// Written files: each path read, its disagreements excused as its
+// fixture's are.
+const written = (opts.file || []).map((f) => {
+  const at = f.indexOf("=");
+  return at < 0
+    ? { path: f, file: path.basename(f), password: opts.password }
+    : { path: f.slice(0, at), file: f.slice(at + 1), password: opts.password };
+});
+const files = opts.file
+  ? written
+  : FIXTURES.map((f) => ({ ...f, path: path.join(opts.fixtures, f.file) }));
 // Without the dump tool only the two other readers are compared.
 const withDriver = Boolean(opts.dump);
 // Said once rather than for every file.
@@ -142,8 +162,8 @@ function CompareTable(file, a, ta, b, tb) {
 }
 
 let tableCount = 0;
-for (const fixture of FIXTURES) {
-  const file = path.join(opts.fixtures, fixture.file);
+for (const fixture of files) {
+  const file = fixture.path;
   const read = {};
   for (const reader of readers) {
     try {
@@ -178,11 +198,11 @@ for (const fixture of FIXTURES) {
 for (const e of EXCEPTIONS) {
   if (used.has(e)) continue;
   const text = `${e.reader} ${e.file} ${e.tables.join(",")} field ${e.column}`;
-  if (withDriver && readByAll.has(e.file)) problems.push(`exception excused nothing: ${text}`);
+  if (withDriver && !opts.file && readByAll.has(e.file)) problems.push(`exception excused nothing: ${text}`);
   else console.log(`exception not exercised in this run: ${text}`);
 }
 
 for (const p of problems) console.log(p);
 console.log(`Readers compared: ${readers.join(", ")}`);
-console.log(`${FIXTURES.length} files, ${tableCount} tables, ${used.size} exceptions used, ${problems.length} disagreements`);
+console.log(`${files.length} files, ${tableCount} tables, ${used.size} exceptions used, ${problems.length} disagreements`);
 process.exit(problems.length ? 1 : 0);

@@ -2,11 +2,9 @@
 //           [--password FILE=PASSWORD]... --scratch DIR [--large FILE] FIXTURE...
 //
 // Times genuine Access files read in place by the driver against the same
-// contents converted to the driver's own format, through the driver both,
-// in the same run. The converted copy is made the way a user's file is:
-// a copy in DIR is connected to and written (a table created and dropped),
-// which converts it (ConvertJetFile); a file the driver will not convert
-// (a database password) is timed on its own.
+// contents in the driver's own format, through the driver both, in the
+// same run. The copy in the driver's format is made in DIR, each table as
+// CREATE TABLE makes it with the Jet table's rows.
 //
 // Each fixture: its size, the pages the Jet reader reads to connect and to
 // count every table (through the driver's core, in a process of its own),
@@ -104,23 +102,43 @@ std::string TryExecute(ProgramLink &link, const std::string &sql) {
   return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA ? "" : GetDiagText(SQL_HANDLE_STMT, link.stmt);
 }
 
-// Makes s.converted from s.jet as a user's first write does; a copy made
-// since the file last changed is kept. Sets s.refused when the driver
-// keeps the file as it is.
+// Makes s.converted, the same tables and rows as s.jet in the driver's
+// own format (each table made as CREATE TABLE makes it, its rows copied
+// through SQLite from the Jet tables); a copy made since the file last
+// changed is kept. Sets s.refused when the copy cannot be made.
 void MakeConverted(Subject &s, const std::string &scratch) {
   s.converted = scratch + "/" + s.name + ".converted.mdb";
   if (NewerThan(s.converted, s.jet) && IsDriverFormat(s.converted)) return;
-  CopyFile(s.jet, s.converted);
-  ProgramLink link;
-  Connect(link, s.converted, s.password);
-  s.refused = TryExecute(link, "CREATE TABLE BenchConversion (x LONG)");
-  if (s.refused.empty()) s.refused = TryExecute(link, "DROP TABLE BenchConversion");
-  Disconnect(link);
-  std::remove((s.converted + ".access-original").c_str());
-  if (s.refused.empty() && !IsDriverFormat(s.converted))
-    s.refused = "the write left it unconverted";
+  const std::string part = s.converted + ".part";
+  std::remove(part.c_str());
+  std::ofstream(part, std::ios::binary | std::ios::trunc).close();
+  Database jet, own;
+  try {
+    OpenDatabase(jet, s.jet, s.jet, s.password);
+    OpenDatabase(own, part, part);
+    for (const auto &table : jet.tables) CreateTable(own, table.second, "");
+    CloseDatabase(own);
+    std::string quoted = "'";
+    for (char c : part) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    std::string sql = "ATTACH " + quoted + "' AS own; BEGIN;";
+    for (const auto &table : jet.tables)
+      sql += " INSERT INTO own." + QuoteName(table.second.name) + " SELECT * FROM main." +
+             QuoteName(table.second.name) + ";";
+    sql += " COMMIT; DETACH own;";
+    char *error = nullptr;
+    if (sqlite3_exec(jet.db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      s.refused = error ? error : "the copy failed";
+      sqlite3_free(error);
+    }
+  } catch (const DriverError &e) {
+    s.refused = e.what();
+  }
+  CloseDatabase(jet);
+  CloseDatabase(own);
+  if (s.refused.empty() && std::rename(part.c_str(), s.converted.c_str()) != 0)
+    s.refused = "cannot rename the copy";
   if (!s.refused.empty()) {
-    std::remove(s.converted.c_str());
+    std::remove(part.c_str());
     s.converted.clear();
   }
 }

@@ -81,12 +81,12 @@ bool IsPlainNumber(const std::string &text) {
 
 }  // namespace
 
-std::string DefaultDdl(const ColumnDef &c) {
+std::string DefaultLiteral(const ColumnDef &c) {
   long long scaled;
   if (c.type == AccessType::Currency)
     return ParseCurrency(c.defaultNumber.data(), c.defaultNumber.size(), scaled) ==
                    CurrencyParse::Ok
-               ? " DEFAULT " + std::to_string(scaled)
+               ? std::to_string(scaled)
                : "";
-  return IsPlainNumber(c.defaultNumber) ? " DEFAULT " + c.defaultNumber : "";
+  return IsPlainNumber(c.defaultNumber) ? c.defaultNumber : "";
 }

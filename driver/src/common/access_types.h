@@ -46,10 +46,9 @@ bool IsNumericType(AccessType type);
 // or a REAL of whole units).
 const char *StorageClassOf(AccessType type);
 
-// The DEFAULT clause (" DEFAULT n") that gives a field its default number
-// when an insert names no value, or "" when it has none: a Currency
-// default as ten-thousandths; anything but a plain number (an expression)
-// is left out.
-std::string DefaultDdl(const ColumnDef &column);
+// The default number a field takes when an insert names no value, as an
+// SQL literal, or "" when it has none: a Currency default as
+// ten-thousandths; anything but a plain number (an expression) is left out.
+std::string DefaultLiteral(const ColumnDef &column);
 
 #endif

@@ -91,14 +91,10 @@ int Connect(sqlite3 *db, void *aux, int argc, const char *const *argv, sqlite3_v
   }
   JetTable &table = source->tables[at];
   const TableDef &definition = source->definitions[at];
-  // A field an insert leaves out takes its default, as in the driver's own
-  // files (a Yes/No field No).
   std::string ddl = "CREATE TABLE x(";
-  for (size_t i = 0; i < table.columns.size(); ++i) {
-    const ColumnDef &c = definition.columns[i];
+  for (size_t i = 0; i < table.columns.size(); ++i)
     ddl += (i ? ", " : "") + QuoteName(table.columns[i].name) + " " +
-           StorageClassOf(JetAccessType(table.columns[i])) + DefaultDdl(c);
-  }
+           StorageClassOf(JetAccessType(table.columns[i]));
   ddl += ")";
   int rc = sqlite3_declare_vtab(db, ddl.c_str());
   if (rc != SQLITE_OK) return rc;

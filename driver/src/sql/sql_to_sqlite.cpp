@@ -814,13 +814,26 @@ struct Generator {
                                        "it cannot refer to a field");
       CheckNoAggregate(*v);
     }
+    // A field left out takes its default. The tables of an Access file
+    // are SQLite virtual tables, which take no defaults of their own: the
+    // default is named in the statement.
+    std::vector<std::string> defaults;
+    for (const ColumnDef &c : t.columns) {
+      const std::string value = DefaultLiteral(c);
+      if (value.empty() || std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
+      targets.push_back(&c);
+      defaults.push_back(value);
+    }
     sql = "INSERT INTO " + QuoteName(t.name) + " (";
     for (size_t i = 0; i < targets.size(); ++i)
       sql += (i ? ", " : "") + QuoteName(targets[i]->name);
     sql += ") VALUES (";
     for (size_t i = 0; i < targets.size(); ++i) {
       if (i) sql += ", ";
-      EmitAssigned(*targets[i], *s.values[i]);
+      if (i < s.values.size())
+        EmitAssigned(*targets[i], *s.values[i]);
+      else
+        sql += defaults[i - s.values.size()];
     }
     sql += ")";
   }

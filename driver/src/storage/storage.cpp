@@ -70,7 +70,8 @@ std::string ColumnDdl(const ColumnDef &c, bool isKey) {
     ddl += " CONSTRAINT " + QuoteName("len:" + c.name) + " CHECK (length(CAST(" + q +
            " AS BLOB)) <= " + std::to_string(c.size) + ")";
   if (c.notNull && !(c.type == AccessType::Counter && isKey)) ddl += " NOT NULL";
-  return ddl + DefaultDdl(c);
+  const std::string value = DefaultLiteral(c);
+  return value.empty() ? ddl : ddl + " DEFAULT " + value;
 }
 
 // Whether this user (effective ids) may change the file: write it, and

@@ -13,10 +13,10 @@ constexpr unsigned kNodePage = 0x03, kLeafPage = 0x04;
 // shared prefix is one byte in Jet 3 (the page's level follows it), two in
 // Jet 4.
 struct IndexLayout {
-  size_t nextPage, prefixLength, prefixLengthSize, entryMask, firstEntry;
+  size_t prevPage, nextPage, tailPage, prefixLength, prefixLengthSize, entryMask, firstEntry;
 };
-const IndexLayout kJet3Index = {0x0C, 0x14, 1, 0x16, 0xF8};
-const IndexLayout kJet4Index = {0x10, 0x18, 2, 0x1B, 0x1E0};
+const IndexLayout kJet3Index = {0x08, 0x0C, 0x10, 0x14, 1, 0x16, 0xF8};
+const IndexLayout kJet4Index = {0x0C, 0x10, 0x14, 0x18, 2, 0x1B, 0x1E0};
 
 // An index page's entries, each made whole (the shared prefix of the first
 // entry put back in front of every later one).
@@ -175,6 +175,20 @@ bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::str
     return c <= 0;
   });
   return true;
+}
+
+JetIndexPage ReadJetIndexPage(const JetFile &file, uint32_t page) {
+  const IndexLayout &l = LayoutOf(file);
+  const JetBytes bytes = JetPageBytes(file, page);
+  JetIndexPage p;
+  p.type = bytes.U8(0);
+  if (p.type != kNodePage && p.type != kLeafPage) ThrowJetDamaged(file, page, "not an index page");
+  p.table = bytes.U32(4);
+  p.prev = bytes.U32(l.prevPage);
+  p.next = bytes.U32(l.nextPage);
+  p.tail = bytes.U32(l.tailPage);
+  p.entries = PageEntries(bytes, l);
+  return p;
 }
 
 bool JetReadIndexEntries(const JetFile &file, const JetRealIndex &index,

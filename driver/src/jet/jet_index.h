@@ -48,4 +48,20 @@ struct JetIndexEntry {
 bool JetReadIndexEntries(const JetFile &file, const JetRealIndex &index,
                          std::vector<JetIndexEntry> &entries);
 
+// An index page as stored: a node (type 3) or a leaf (type 4), its
+// neighbours on its level, and its entries made whole (the shared prefix
+// put back). A leaf entry is the key, then the row it names (three bytes
+// of page, one of row); a node entry holds the last entry of a child page,
+// then that page's number (four bytes, big-endian).
+struct JetIndexPage {
+  unsigned type = 0;
+  uint32_t table = 0;  // the definition page of the index's table
+  uint32_t prev = 0, next = 0, tail = 0;
+  std::vector<std::string> entries;
+};
+
+// Reads index page page. Throws DriverError HY000 naming the page when it
+// is no index page or its entries are damaged.
+JetIndexPage ReadJetIndexPage(const JetFile &file, uint32_t page);
+
 #endif

@@ -67,7 +67,9 @@ struct LongValue {
   size_t size;
 };
 
-LongValue ReadLongValue(const JetFile &file, const JetBytes &field, std::string &storage) {
+// parts, when given, receives the parts outside the row, in chain order.
+LongValue ReadLongValue(const JetFile &file, const JetBytes &field, std::string &storage,
+                        std::vector<JetLongValuePart> *parts = nullptr) {
   field.Need(0, 12, "a long value's head");
   const uint32_t head = field.U32(0);
   const size_t length = head & 0x3FFFFFFF;
@@ -96,10 +98,12 @@ LongValue ReadLongValue(const JetFile &file, const JetBytes &field, std::string 
     size_t start = slot.start, size = slot.end - slot.start;
     if (kind == 1) {
       if (size < length) ThrowJetDamaged(file, page.page, "a long value is shorter than it says");
+      if (parts) parts->push_back({pointer, 0, size});
       return {page.data + start, length};
     }
     if (size < 4) ThrowJetDamaged(file, page.page, "a long value's part has no pointer");
     if (seen.size() == 1) storage.reserve(length < (1u << 20) ? length : (1u << 20));
+    if (parts) parts->push_back({pointer, page.U32(start), size - 4});
     pointer = page.U32(start);
     from = page.page;
     start += 4;
@@ -156,6 +160,34 @@ size_t FixedSize(const JetColumn &c) {
   }
 }
 
+// Whether the row's null mask marks column as holding a value (a Yes/No
+// field's value itself).
+bool FieldNotNull(const JetRow &row, const JetColumn &c) {
+  return c.number < row.storedColumns &&
+         (row.bytes.U8(row.maskAt + c.number / 8) >> (c.number % 8) & 1);
+}
+
+// The bytes of a field that is not null (not Yes/No) into field; false
+// when the row holds none (a field added after the row was written).
+bool FieldBytes(const JetFile &file, const JetRow &row, const JetColumn &c, JetBytes &field) {
+  const JetBytes &b = row.bytes;
+  size_t at, size;
+  if (c.Fixed()) {
+    at = (file.header.version == 3 ? 1 : 2) + c.fixedOffset;
+    size = FixedSize(c);
+  } else {
+    if (c.varIndex + 1 >= row.varOffsets.size()) return false;
+    at = row.varOffsets[c.varIndex];
+    const size_t end = row.varOffsets[c.varIndex + 1];
+    if (end < at) ThrowJetDamaged(file, b.page, "a field ends before it starts");
+    size = end - at;
+  }
+  b.Need(at, size, "a field");
+  if (at + size > row.maskAt) ThrowJetDamaged(file, b.page, "a field overlaps the null mask");
+  field = JetBytes{&file, b.page, b.data + at, size};
+  return true;
+}
+
 }  // namespace
 
 bool JetPageOfTable(const JetBytes &page, const JetTable &table) {
@@ -189,28 +221,15 @@ bool JetOpenRow(const JetFile &file, const JetTable &table, const JetBytes &firs
 JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c, bool *lossy) {
   JetValue v;
   const JetBytes &b = row.bytes;
-  const bool present = c.number < row.storedColumns;
-  const bool notNull = present && (b.U8(row.maskAt + c.number / 8) >> (c.number % 8) & 1);
+  const bool notNull = FieldNotNull(row, c);
   if (c.type == kJetBool) {
     v.kind = JetValue::Integer;
     v.integer = notNull ? 1 : 0;
     return v;
   }
-  if (!notNull) return v;
-  size_t at, size;
-  if (c.Fixed()) {
-    at = (file.header.version == 3 ? 1 : 2) + c.fixedOffset;
-    size = FixedSize(c);
-  } else {
-    if (c.varIndex + 1 >= row.varOffsets.size()) return v;  // added after the row was written
-    at = row.varOffsets[c.varIndex];
-    const size_t end = row.varOffsets[c.varIndex + 1];
-    if (end < at) ThrowJetDamaged(file, b.page, "a field ends before it starts");
-    size = end - at;
-  }
-  b.Need(at, size, "a field");
-  if (at + size > row.maskAt) ThrowJetDamaged(file, b.page, "a field overlaps the null mask");
-  const JetBytes field{&file, b.page, b.data + at, size};
+  JetBytes field;
+  if (!notNull || !FieldBytes(file, row, c, field)) return v;
+  const size_t size = field.size;
   const unsigned char *p = field.data;
   auto need = [&](size_t bytes) {
     if (size < bytes) ThrowJetDamaged(file, b.page, "a field is shorter than its type");
@@ -294,6 +313,19 @@ JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c
       v.bytes.assign((const char *)p, size);
   }
   return v;
+}
+
+std::vector<JetLongValuePart> JetLongValueParts(const JetFile &file, const JetRow &row,
+                                                const JetColumn &column, size_t *length) {
+  std::vector<JetLongValuePart> parts;
+  *length = 0;
+  JetBytes field;
+  if ((column.type != kJetMemo && column.type != kJetOle) || !FieldNotNull(row, column) ||
+      !FieldBytes(file, row, column, field))
+    return parts;
+  std::string storage;
+  *length = ReadLongValue(file, field, storage, &parts).size;
+  return parts;
 }
 
 void JetStartScan(JetScan &scan, const JetFile &file, const JetTable &table) {

@@ -44,6 +44,21 @@ bool JetPageOfTable(const JetBytes &page, const JetTable &table);
 // they lie.
 JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &column, bool *lossy);
 
+// A part of a long value kept outside its row: the long-value row holding
+// it (page << 8 | row), the pointer to the next part (0 ends the chain),
+// and the bytes it holds (of a value kept in one row, the row's size).
+struct JetLongValuePart {
+  uint32_t pointer = 0, next = 0;
+  size_t size = 0;
+};
+
+// The parts of the long value (memo or OLE) of column in row, in the order
+// of its chain, read as JetReadField reads them (and throwing as it
+// does); none when the field is null or the value lies within the row.
+// *length receives the value's length as its head states it (0 for none).
+std::vector<JetLongValuePart> JetLongValueParts(const JetFile &file, const JetRow &row,
+                                                const JetColumn &column, size_t *length);
+
 // Walks every row of a table in the order its pages and rows lie.
 struct JetScan {
   const JetFile *file = nullptr;

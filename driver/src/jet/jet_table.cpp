@@ -19,20 +19,21 @@ struct TableLayout {
       usedPages, realIndexes, realIndexSize, columnSize;
   size_t columnNumber, columnVarIndex, columnPrecision, columnFlags, columnFixedOffset,
       columnLength;
-  size_t realIndexKeys, realIndexRoot, realIndexFlags, realIndexBlockSize;
+  size_t realIndexKeys, realIndexUsedPages, realIndexRoot, realIndexFlags, realIndexBlockSize;
   size_t indexRealIndex, indexKind, indexBlockSize;
 };
 
-const TableLayout kJet3 = {0x0C, 0x10, 0x15, 0x17, 0x19, 0x1B, 0x1F, 0x23, 0x2B, 8, 18, 1,
-                           3,    11,   13,   14,   16,   0,    34,   38,   39,   4, 19, 20};
-const TableLayout kJet4 = {0x10, 0x14, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F, 12, 25, 5,
-                           7,    11,   15,   21,   23,   4,    38,   46,   52,   8,  23, 28};
+const TableLayout kJet3 = {0x0C, 0x10, 0x15, 0x17, 0x19, 0x1B, 0x1F, 0x23, 0x2B, 8, 18, 1, 3,
+                           11,   13,   14,   16,   0,    30,   34,   38,   39,   4, 19, 20};
+const TableLayout kJet4 = {0x10, 0x14, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F, 12, 25, 5, 7,
+                           11,   15,   21,   23,   4,    34,   38,   46,   52,   8,  23, 28};
 
 // The definition's bytes: its first page whole, then what each page it
 // continues on holds after that page's 8-byte header. A page met twice is
 // a loop, told at once: counting pages up to the file's would first
 // gather as many bytes as the file holds.
-std::vector<unsigned char> DefinitionBytes(const JetFile &file, uint32_t first) {
+std::vector<unsigned char> DefinitionBytes(const JetFile &file, uint32_t first,
+                                           std::vector<uint32_t> &pagesRead) {
   std::vector<unsigned char> bytes;
   const size_t size = file.header.pageSize;
   std::unordered_set<uint32_t> seen;
@@ -41,6 +42,7 @@ std::vector<unsigned char> DefinitionBytes(const JetFile &file, uint32_t first) 
     if (!seen.insert(page).second) ThrowJetDamaged(file, first, "its definition pages form a loop");
     JetBytes p = JetPageBytes(file, page);
     if (p.U8(0) != 0x02) ThrowJetDamaged(file, page, "not a table definition page");
+    pagesRead.push_back(page);
     bytes.insert(bytes.end(), p.data + (pages == 0 ? 0 : 8), p.data + size);
     page = p.U32(4);
     if (page != 0) JetCheckPointer(file, page, p.page);
@@ -62,11 +64,11 @@ std::string ReadName(const JetBytes &b, int version, size_t &at) {
 }  // namespace
 
 JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::string &name) {
-  const std::vector<unsigned char> bytes = DefinitionBytes(file, definitionPage);
+  JetTable t;
+  const std::vector<unsigned char> bytes = DefinitionBytes(file, definitionPage, t.definitionPages);
   const JetBytes b{&file, definitionPage, bytes.data(), bytes.size()};
   const int version = file.header.version;
   const TableLayout &l = version == 3 ? kJet3 : kJet4;
-  JetTable t;
   t.name = name;
   t.definitionPage = definitionPage;
   t.rowCount = b.U32(l.rowCount);
@@ -76,6 +78,7 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
   const unsigned columns = b.U16(l.columnCount);
   const uint32_t indexes = b.U32(l.indexCount), realIndexes = b.U32(l.realIndexCount);
   t.usedPagesPointer = b.U32(l.usedPages);
+  t.freePagesPointer = b.U32(l.usedPages + 4);
   if (columns > kMostColumns || indexes > kMostIndexes || realIndexes > kMostIndexes)
     ThrowJetDamaged(file, definitionPage, "the table definition counts are impossible");
 
@@ -121,6 +124,7 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
       if (number == 0xFFFF) continue;
       r.keys.push_back({number, b.U8(at + l.realIndexKeys + 3 * k + 2) != 0});
     }
+    r.usedPagesPointer = b.U32(at + l.realIndexUsedPages);
     r.rootPage = b.U32(at + l.realIndexRoot);
     r.flags = b.U8(at + l.realIndexFlags);
     t.realIndexes.push_back(r);
@@ -135,6 +139,11 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
     t.indexes.push_back(x);
   }
   for (JetIndex &x : t.indexes) x.name = ReadName(b, version, at);
+  // Then the maps of each long-value field's pages, up to a field number
+  // of 0xFFFF (one per field at most: what lies beyond is not read).
+  for (; at + 10 <= bytes.size() && b.U16(at) != 0xFFFF && t.longValueMaps.size() < columns;
+       at += 10)
+    t.longValueMaps.push_back({b.U16(at), b.U32(at + 2), b.U32(at + 6)});
   return t;
 }
 
@@ -174,18 +183,19 @@ int JetTextSize(const JetFile &file, const JetColumn &c) {
   return chars < 1 ? 1 : chars > 255 ? 255 : chars;
 }
 
+size_t JetRowTableAt(const JetFile &file) { return file.header.version == 3 ? 0x0A : 0x0E; }
+
 unsigned JetRowCount(const JetBytes &page) {
   const unsigned type = page.U8(0);
   if (type != 0x01) ThrowJetDamaged(*page.file, page.page, "not a data page");
-  const size_t countAt = page.file->header.version == 3 ? 0x08 : 0x0C;
-  const unsigned rows = page.U16(countAt);
-  page.Need(countAt + 2, 2 * (size_t)rows, "the table of rows");
+  const size_t tableAt = JetRowTableAt(*page.file);
+  const unsigned rows = page.U16(tableAt - 2);
+  page.Need(tableAt, 2 * (size_t)rows, "the table of rows");
   return rows;
 }
 
 JetRowSlot JetRowAt(const JetBytes &page, unsigned row) {
-  const size_t countAt = page.file->header.version == 3 ? 0x08 : 0x0C;
-  const size_t tableAt = countAt + 2;
+  const size_t tableAt = JetRowTableAt(*page.file);
   const unsigned rows = JetRowCount(page);
   if (row >= rows) ThrowJetDamaged(*page.file, page.page, "a pointer names a row it does not hold");
   JetRowSlot s;
@@ -203,7 +213,8 @@ JetRowSlot JetRowAt(const JetBytes &page, unsigned row) {
   return s;
 }
 
-std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer) {
+std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer,
+                                   std::vector<uint32_t> *mapPages, bool beyondFile) {
   const JetBytes holder = JetPageBytes(file, pointer >> 8);
   const JetRowSlot slot = JetRowAt(holder, pointer & 0xFF);
   if (slot.deleted) ThrowJetDamaged(file, slot.page, "a usage map is a deleted row");
@@ -215,8 +226,10 @@ std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer) {
       for (unsigned bit = 0; bit < 8; ++bit) {
         if (!(bits[i] & (1u << bit))) continue;
         const uint64_t page = (uint64_t)first + i * 8 + bit;
-        if (page >= file.pageCount)
+        if (page >= file.pageCount) {
+          if (beyondFile) return;
           ThrowJetDamaged(file, from, "a usage map marks a page beyond the file");
+        }
         pages.push_back((uint32_t)page);
       }
     }
@@ -233,6 +246,7 @@ std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer) {
       JetCheckPointer(file, mapPage, slot.page);
       const JetBytes bits = JetPageBytes(file, mapPage);
       if (bits.U8(0) != 0x05) ThrowJetDamaged(file, mapPage, "not a usage map page");
+      if (mapPages) mapPages->push_back(mapPage);
       mark((uint32_t)(k * perPage), bits.data + 4, bits.size - 4, mapPage);
     }
   } else {

@@ -53,7 +53,8 @@ struct JetRealIndex {
   };
   std::vector<Key> keys;
   uint32_t rootPage = 0;
-  unsigned flags = 0;  // 0x01 unique, 0x02 ignore nulls, 0x08 required
+  uint32_t usedPagesPointer = 0;  // row holding the map of the index's pages
+  unsigned flags = 0;             // 0x01 unique, 0x02 ignore nulls, 0x08 required
 };
 
 // An index as Access names it; several may share one real index.
@@ -66,6 +67,7 @@ struct JetIndex {
 struct JetTable {
   std::string name;
   uint32_t definitionPage = 0;
+  std::vector<uint32_t> definitionPages;  // every page the definition lies on, in order
   uint32_t rowCount = 0;
   uint32_t nextAutoNumber = 0;
   unsigned maxColumns = 0, variableColumns = 0;
@@ -73,6 +75,14 @@ struct JetTable {
   std::vector<JetRealIndex> realIndexes;
   std::vector<JetIndex> indexes;
   uint32_t usedPagesPointer = 0;  // row holding the map of the table's pages
+  uint32_t freePagesPointer = 0;  // row holding the map of those with room for rows
+  // Each long-value (memo, OLE) field keeps maps of the long-value pages
+  // holding its values, and of those with room.
+  struct LongValueMaps {
+    unsigned columnNumber;
+    uint32_t usedPagesPointer, freePagesPointer;  // 0 for none
+  };
+  std::vector<LongValueMaps> longValueMaps;
 };
 
 // Reads the definition at definitionPage (and the pages it continues on).
@@ -96,6 +106,10 @@ struct JetRowSlot {
   bool inPlace = false;       // start and end lie within the page's space for rows
 };
 
+// Where a data page's table of rows begins: after its header and its count
+// of rows.
+size_t JetRowTableAt(const JetFile &file);
+
 // The rows a data (or long-value) page holds. Throws DriverError HY000 when
 // the page is not one or its row table is damaged, or (JetRowAt) when a row
 // not marked deleted lies outside its place.
@@ -104,7 +118,13 @@ JetRowSlot JetRowAt(const JetBytes &page, unsigned row);
 
 // The pages a usage map marks (the map is the row the pointer names: row
 // number in the low byte, page above), in ascending order. Throws
-// DriverError HY000 when the map is damaged.
-std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer);
+// DriverError HY000 when the map is damaged or (unless beyondFile) marks a
+// page beyond the file; with beyondFile such pages are left out (the
+// file's map of free pages marks pages the file may grow into). mapPages,
+// when given, receives the pages of bits a large map keeps apart from its
+// row.
+std::vector<uint32_t> ReadUsageMap(const JetFile &file, uint32_t pointer,
+                                   std::vector<uint32_t> *mapPages = nullptr,
+                                   bool beyondFile = false);
 
 #endif

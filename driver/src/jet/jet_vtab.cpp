@@ -11,6 +11,7 @@
 #include "common/sql_names.h"
 #include "jet/jet_index.h"
 #include "jet/jet_journal.h"
+#include "jet/jet_locks.h"
 #include "jet/jet_rows.h"
 #include "jet/jet_table_write.h"
 
@@ -30,6 +31,7 @@ struct JetSource {
   std::vector<JetTable> tables;
   std::vector<TableDef> definitions;  // the tables as the driver describes them, rules included
   int writers = 0;                    // tables taking part in the open write transaction
+  int readers = 0;                    // open cursors, which hold the file's read lock
   std::vector<JetSavepoint> savepoints;
 };
 
@@ -176,14 +178,29 @@ int BestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
   return SQLITE_OK;
 }
 
-int Open(sqlite3_vtab *, sqlite3_vtab_cursor **out) {
+// A cursor reads under the file's read lock, taken by the first of the
+// connection's cursors and given back by the last, so that no commit of
+// another connection changes pages under it.
+int Open(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
+  JetSource &source = *((JetVtab *)vtab)->source;
+  try {
+    if (source.readers == 0) JetLockRead(*source.file);
+  } catch (...) {
+    return Fail(vtab);
+  }
   JetCursor *cursor = new (std::nothrow) JetCursor();
-  if (!cursor) return SQLITE_NOMEM;
+  if (!cursor) {
+    if (source.readers == 0) JetUnlockRead(*source.file);
+    return SQLITE_NOMEM;
+  }
+  ++source.readers;
   *out = &cursor->base;
   return SQLITE_OK;
 }
 
 int Close(sqlite3_vtab_cursor *cursor) {
+  JetSource &source = *((JetVtab *)cursor->pVtab)->source;
+  if (--source.readers == 0) JetUnlockRead(*source.file);
   delete (JetCursor *)cursor;
   return SQLITE_OK;
 }
@@ -505,11 +522,11 @@ int Begin(sqlite3_vtab *vtab) {
   JetSource &source = *((JetVtab *)vtab)->source;
   try {
     if (source.writers == 0) {
-      JetBeginWrite(*source.file);
+      JetLockWrite(*source.file);
       try {
         ReadTablesAgain(source);
       } catch (...) {
-        JetEndWrite(*source.file);
+        JetUnlockWrite(*source.file);
         throw;
       }
     }
@@ -523,7 +540,12 @@ int Begin(sqlite3_vtab *vtab) {
 int Sync(sqlite3_vtab *vtab) {
   JetSource &source = *((JetVtab *)vtab)->source;
   try {
-    if (!source.file->changed.empty()) JetCommit(*source.file);
+    JetFile &file = *source.file;
+    if (file.changed.empty() && file.pageCount == file.filePages) return SQLITE_OK;
+    JetCommit(file);
+    // The commit gave up the file's read lock; cursors of other statements
+    // still read.
+    if (source.readers > 0) JetLockRead(file);
     return SQLITE_OK;
   } catch (...) {
     return Fail(vtab);
@@ -533,7 +555,7 @@ int Sync(sqlite3_vtab *vtab) {
 void LeaveTransaction(JetSource &source) {
   if (source.writers > 0 && --source.writers == 0) {
     source.savepoints.clear();
-    JetEndWrite(*source.file);
+    JetUnlockWrite(*source.file);
   }
 }
 
@@ -546,7 +568,7 @@ int Rollback(sqlite3_vtab *vtab) {
   JetSource &source = *((JetVtab *)vtab)->source;
   try {
     if (!source.file->changed.empty() || source.file->pageCount != source.file->filePages) {
-      JetDropChanges(*source.file);
+      JetRollback(*source.file);
       ReadTablesAgain(source);
     }
     LeaveTransaction(source);

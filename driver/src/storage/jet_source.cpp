@@ -78,7 +78,7 @@ void OpenJetSource(Database &d, const std::string &password) {
     throw DriverError("08001", "Could not open " + Quoted(d) + ": " + strerror(errno));
   // A journal left by a writer that died is played back before anything
   // reads the file; one not written for this file is set aside.
-  const std::string notice = JetRecoverJournal(d.path, d.shownPath);
+  const std::string notice = RecoverJetJournal(d.path, d.shownPath);
   if (!notice.empty()) d.notice = notice;
   std::shared_ptr<JetFile> file = OpenJetFile(d.path, d.shownPath, !d.readOnly);
   // The database password, compared exactly (letter case counts), as the
@@ -112,6 +112,8 @@ void OpenJetSource(Database &d, const std::string &password) {
     if (e.sqlstate == "08001") throw;
     throw DriverError("08001", "Could not open " + Quoted(d) + ": " + e.what());
   }
+  // Announced to the Access engine's users as one of them.
+  if (file->writable) d.ldb = JetJoinLdb(*file);
   d.jetSource = true;
   d.jet = file;
   d.fileDevice = (long long)st.st_dev;
@@ -120,7 +122,7 @@ void OpenJetSource(Database &d, const std::string &password) {
 }
 
 void ReopenJetIfChanged(Database &d, bool cursorOpen) {
-  const std::string notice = JetRecoverJournal(d.path, d.shownPath);
+  const std::string notice = RecoverJetJournal(d.path, d.shownPath);
   if (!notice.empty()) d.notice = notice;
   struct stat st;
   const bool there = stat(d.path.c_str(), &st) == 0;

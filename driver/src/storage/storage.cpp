@@ -416,6 +416,8 @@ void CloseDatabase(Database &d) {
   sqlite3_close_v2(d.db);
   d.db = nullptr;
   d.tables.clear();
+  d.ldb.reset();
+  d.jet.reset();
 }
 
 long long ModifiedNs(const struct stat &st) {

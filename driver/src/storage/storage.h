@@ -14,6 +14,7 @@
 #include "common/access_types.h"
 #include "common/sql_names.h"
 #include "jet/jet_file.h"
+#include "jet/jet_locks.h"
 
 constexpr int kTallixApplicationId = 0x54784462;  // "TxDb"
 
@@ -23,6 +24,7 @@ struct Database {
   std::string shownPath;         // the path as the caller wrote it, for messages
   bool jetSource = false;        // db serves a Jet file (see jet_source.h)
   std::shared_ptr<JetFile> jet;  // the Jet file its tables read and write
+  std::shared_ptr<JetLdbEntry> ldb;  // its entry in the Access engine's .ldb, when writing
   bool readOnly = false;         // this user may not change the file (see OpenDatabase)
   bool asItStood = false;        // read without locks, as it stood when opened
   long long fileDevice = 0, fileInode = 0;   // the file opened, to tell a replaced one

@@ -9,6 +9,7 @@
 #include "common/driver_error.h"
 #include "common/sql_names.h"
 #include "jet/jet_index.h"
+#include "jet/jet_index_keys.h"
 #include "jet/jet_rows.h"
 
 const char kJetModuleName[] = "tallix_jet";

@@ -126,6 +126,7 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
     }
     r.usedPagesPointer = b.U32(at + l.realIndexUsedPages);
     r.rootPage = b.U32(at + l.realIndexRoot);
+    r.usedPagesPointer = b.U32(at + l.realIndexRoot - 4);  // just before the root
     r.flags = b.U8(at + l.realIndexFlags);
     t.realIndexes.push_back(r);
   }

@@ -3,17 +3,23 @@
 #include <string>
 
 #include "common/driver_error.h"
+#include "jet/jet_index_keys.h"
 #include "jet/jet_index_write.h"
 #include "jet/jet_row_write.h"
 
 namespace {
 
-// The key of values in each real index of table, in order.
+// The key of values in each real index of table, in order; "" where the
+// index leaves the row out (it ignores nulls and they are all null).
 std::vector<std::string> KeysOf(const JetFile &file, const JetTable &table,
                                 const std::vector<JetValue> &values) {
   std::vector<std::string> keys;
   for (const JetRealIndex &index : table.realIndexes) {
     std::string key, why;
+    if (JetIndexLeavesOut(table, index, values)) {
+      keys.emplace_back();
+      continue;
+    }
     if (!JetMakeIndexKey(file, table, index, values, key, &why))
       throw DriverError("HY000", "The Access file '" + file.shownPath +
                                      "' cannot be written in place: a key of an index of table '" +
@@ -62,6 +68,7 @@ uint32_t JetInsertTableRow(JetFile &file, JetTable &table, std::vector<JetValue>
   const uint32_t row = JetInsertRow(file, table, values);
   const std::vector<std::string> keys = KeysOf(file, table, values);
   for (unsigned i = 0; i < keys.size(); ++i) {
+    if (keys[i].empty()) continue;
     CheckUnique(file, table, i, keys[i], row);
     JetInsertIndexEntry(file, table, i, keys[i], row);
   }
@@ -75,9 +82,9 @@ void JetUpdateTableRow(JetFile &file, JetTable &table, uint32_t pointer,
   const std::vector<std::string> after = KeysOf(file, table, values);
   for (unsigned i = 0; i < after.size(); ++i) {
     if (before[i] == after[i]) continue;
-    CheckUnique(file, table, i, after[i], pointer);
-    JetDeleteIndexEntry(file, table, i, before[i], pointer);
-    JetInsertIndexEntry(file, table, i, after[i], pointer);
+    if (!after[i].empty()) CheckUnique(file, table, i, after[i], pointer);
+    if (!before[i].empty()) JetDeleteIndexEntry(file, table, i, before[i], pointer);
+    if (!after[i].empty()) JetInsertIndexEntry(file, table, i, after[i], pointer);
   }
   JetUpdateRow(file, table, pointer, values);
 }
@@ -85,6 +92,7 @@ void JetUpdateTableRow(JetFile &file, JetTable &table, uint32_t pointer,
 void JetDeleteTableRow(JetFile &file, JetTable &table, uint32_t pointer) {
   const std::vector<std::string> keys =
       KeysOf(file, table, JetReadRowValues(file, table, pointer, nullptr));
-  for (unsigned i = 0; i < keys.size(); ++i) JetDeleteIndexEntry(file, table, i, keys[i], pointer);
+  for (unsigned i = 0; i < keys.size(); ++i)
+    if (!keys[i].empty()) JetDeleteIndexEntry(file, table, i, keys[i], pointer);
   JetDeleteRow(file, table, pointer);
 }

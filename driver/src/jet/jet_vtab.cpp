@@ -12,6 +12,7 @@
 #include "jet/jet_index.h"
 #include "jet/jet_journal.h"
 #include "jet/jet_locks.h"
+#include "jet/jet_index_keys.h"
 #include "jet/jet_rows.h"
 #include "jet/jet_table_write.h"
 

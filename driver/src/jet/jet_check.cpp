@@ -387,7 +387,13 @@ struct Checker {
 
   void CheckIndex(const JetTable &t, size_t number, std::map<uint32_t, LiveRow> &live) {
     const JetRealIndex &index = t.realIndexes[number];
-    const std::string owner = "index " + std::to_string(number) + " of table " + t.name;
+    // Problems name the index as Access does; pages belong to it in its table.
+    std::string names;
+    for (const JetIndex &x : t.indexes)
+      if (x.realIndex == number) names += (names.empty() ? "" : ", ") + x.name;
+    const std::string label =
+        "index " + std::to_string(number) + (names.empty() ? "" : " (" + names + ")");
+    const std::string owner = label + " of table " + t.name;
     const std::vector<uint32_t> marked =
         ClaimUsageMap(index.usedPagesPointer, "index usage map", t.name);
     Tree tree;
@@ -397,10 +403,10 @@ struct Checker {
     const std::set<uint32_t> markedSet(marked.begin(), marked.end());
     for (uint32_t p : tree.reached)
       if (!markedSet.count(p))
-        Problem(p, t.name, owner + " reaches this page, its usage map does not mark it");
+        Problem(p, t.name, label + " reaches this page, its usage map does not mark it");
     for (uint32_t p : marked)
       if (!tree.reached.count(p))
-        Problem(p, t.name, "the usage map of " + owner + " marks a page its tree does not reach");
+        Problem(p, t.name, "the usage map of " + label + " marks a page its tree does not reach");
     if (tree.levels.empty()) return;
 
     for (auto &r : live) r.second.indexed = false;
@@ -417,13 +423,13 @@ struct Checker {
         const std::string row = RowName(entry.row);
         if (previous && CompareEntries(*previous, entry) >= 0)
           Problem(leaf.first, t.name,
-                  owner + ": the entry for " + row + " does not follow the one before it");
+                  label + ": the entry for " + row + " does not follow the one before it");
         auto found = live.find(entry.row);
         bool anyNull = false;
         if (found == live.end()) {
-          Problem(leaf.first, t.name, owner + ": an entry names " + row + ", not a live row");
+          Problem(leaf.first, t.name, label + ": an entry names " + row + ", not a live row");
         } else if (found->second.indexed) {
-          Problem(leaf.first, t.name, owner + ": a second entry names " + row);
+          Problem(leaf.first, t.name, label + ": a second entry names " + row);
         } else {
           found->second.indexed = true;
           std::string key;
@@ -435,7 +441,7 @@ struct Checker {
             ++report.entriesNotChecked;
           else if (key != entry.key)
             Problem(leaf.first, t.name,
-                    owner + ": the entry for " + row + " holds the key " + Hex(entry.key) +
+                    label + ": the entry for " + row + " holds the key " + Hex(entry.key) +
                         ", its row makes " + Hex(key));
         }
         if ((index.flags & kUnique) && previous && previous->key == entry.key && !anyNull &&
@@ -453,7 +459,7 @@ struct Checker {
       bool anyNull = false, allNull = false;
       Guarded(t.name, [&] { RowKey(t, index, r.second.row, key, &anyNull, &allNull); });
       if (!(allNull && (index.flags & kIgnoreNulls)))
-        Problem(r.first >> 8, t.name, owner + " has no entry for " + RowName(r.first));
+        Problem(index.rootPage, t.name, label + " has no entry for " + RowName(r.first));
     }
   }
 

@@ -133,29 +133,6 @@ double NumericValue(const unsigned char *p, unsigned scale) {
   return (p[0] & 0x80) ? -value : value;
 }
 
-// The bytes a fixed field of this type takes.
-size_t FixedSize(const JetColumn &c) {
-  switch (c.type) {
-    case kJetByte:
-      return 1;
-    case kJetInt:
-      return 2;
-    case kJetLong:
-    case kJetFloat:
-      return 4;
-    case kJetMoney:
-    case kJetDouble:
-    case kJetDateTime:
-      return 8;
-    case kJetGuid:
-      return 16;
-    case kJetNumeric:
-      return 17;
-    default:
-      return c.length;
-  }
-}
-
 }  // namespace
 
 bool JetPageOfTable(const JetBytes &page, const JetTable &table) {
@@ -186,23 +163,17 @@ bool JetOpenRow(const JetFile &file, const JetTable &table, const JetBytes &firs
   return true;
 }
 
-JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c, bool *lossy) {
-  JetValue v;
+bool JetFieldBytes(const JetFile &file, const JetRow &row, const JetColumn &c, JetBytes *field) {
   const JetBytes &b = row.bytes;
   const bool present = c.number < row.storedColumns;
   const bool notNull = present && (b.U8(row.maskAt + c.number / 8) >> (c.number % 8) & 1);
-  if (c.type == kJetBool) {
-    v.kind = JetValue::Integer;
-    v.integer = notNull ? 1 : 0;
-    return v;
-  }
-  if (!notNull) return v;
+  if (!notNull || c.type == kJetBool) return notNull;
   size_t at, size;
   if (c.Fixed()) {
     at = (file.header.version == 3 ? 1 : 2) + c.fixedOffset;
-    size = FixedSize(c);
+    size = JetFixedSize(c);
   } else {
-    if (c.varIndex + 1 >= row.varOffsets.size()) return v;  // added after the row was written
+    if (c.varIndex + 1 >= row.varOffsets.size()) return false;  // added after the row was written
     at = row.varOffsets[c.varIndex];
     const size_t end = row.varOffsets[c.varIndex + 1];
     if (end < at) ThrowJetDamaged(file, b.page, "a field ends before it starts");
@@ -210,7 +181,22 @@ JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c
   }
   b.Need(at, size, "a field");
   if (at + size > row.maskAt) ThrowJetDamaged(file, b.page, "a field overlaps the null mask");
-  const JetBytes field{&file, b.page, b.data + at, size};
+  *field = JetBytes{&file, b.page, b.data + at, size};
+  return true;
+}
+
+JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c, bool *lossy) {
+  JetValue v;
+  const JetBytes &b = row.bytes;
+  JetBytes field;
+  const bool notNull = JetFieldBytes(file, row, c, &field);
+  if (c.type == kJetBool) {
+    v.kind = JetValue::Integer;
+    v.integer = notNull ? 1 : 0;
+    return v;
+  }
+  if (!notNull) return v;
+  const size_t size = field.size;
   const unsigned char *p = field.data;
   auto need = [&](size_t bytes) {
     if (size < bytes) ThrowJetDamaged(file, b.page, "a field is shorter than its type");

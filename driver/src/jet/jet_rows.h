@@ -44,6 +44,13 @@ bool JetPageOfTable(const JetBytes &page, const JetTable &table);
 // they lie.
 JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &column, bool *lossy);
 
+// Where column's field lies in row (a window on its bytes) into *field;
+// false when the field is NULL or the row was written before the column
+// was added. A Yes/No field has no bytes: true when its value is Yes.
+// Throws DriverError HY000 naming the page when the field is damaged.
+bool JetFieldBytes(const JetFile &file, const JetRow &row, const JetColumn &column,
+                   JetBytes *field);
+
 // Walks every row of a table in the order its pages and rows lie.
 struct JetScan {
   const JetFile *file = nullptr;

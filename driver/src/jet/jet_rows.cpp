@@ -137,57 +137,6 @@ double NumericValue(const unsigned char *p, unsigned scale) {
   return (p[0] & 0x80) ? -value : value;
 }
 
-// The bytes a fixed field of this type takes.
-size_t FixedSize(const JetColumn &c) {
-  switch (c.type) {
-    case kJetByte:
-      return 1;
-    case kJetInt:
-      return 2;
-    case kJetLong:
-    case kJetFloat:
-      return 4;
-    case kJetMoney:
-    case kJetDouble:
-    case kJetDateTime:
-      return 8;
-    case kJetGuid:
-      return 16;
-    case kJetNumeric:
-      return 17;
-    default:
-      return c.length;
-  }
-}
-
-// Whether the row's null mask marks column as holding a value (a Yes/No
-// field's value itself).
-bool FieldNotNull(const JetRow &row, const JetColumn &c) {
-  return c.number < row.storedColumns &&
-         (row.bytes.U8(row.maskAt + c.number / 8) >> (c.number % 8) & 1);
-}
-
-// The bytes of a field that is not null (not Yes/No) into field; false
-// when the row holds none (a field added after the row was written).
-bool FieldBytes(const JetFile &file, const JetRow &row, const JetColumn &c, JetBytes &field) {
-  const JetBytes &b = row.bytes;
-  size_t at, size;
-  if (c.Fixed()) {
-    at = (file.header.version == 3 ? 1 : 2) + c.fixedOffset;
-    size = FixedSize(c);
-  } else {
-    if (c.varIndex + 1 >= row.varOffsets.size()) return false;
-    at = row.varOffsets[c.varIndex];
-    const size_t end = row.varOffsets[c.varIndex + 1];
-    if (end < at) ThrowJetDamaged(file, b.page, "a field ends before it starts");
-    size = end - at;
-  }
-  b.Need(at, size, "a field");
-  if (at + size > row.maskAt) ThrowJetDamaged(file, b.page, "a field overlaps the null mask");
-  field = JetBytes{&file, b.page, b.data + at, size};
-  return true;
-}
-
 }  // namespace
 
 bool JetPageOfTable(const JetBytes &page, const JetTable &table) {
@@ -218,17 +167,39 @@ bool JetOpenRow(const JetFile &file, const JetTable &table, const JetBytes &firs
   return true;
 }
 
+bool JetFieldBytes(const JetFile &file, const JetRow &row, const JetColumn &c, JetBytes *field) {
+  const JetBytes &b = row.bytes;
+  const bool present = c.number < row.storedColumns;
+  const bool notNull = present && (b.U8(row.maskAt + c.number / 8) >> (c.number % 8) & 1);
+  if (!notNull || c.type == kJetBool) return notNull;
+  size_t at, size;
+  if (c.Fixed()) {
+    at = (file.header.version == 3 ? 1 : 2) + c.fixedOffset;
+    size = JetFixedSize(c);
+  } else {
+    if (c.varIndex + 1 >= row.varOffsets.size()) return false;  // added after the row was written
+    at = row.varOffsets[c.varIndex];
+    const size_t end = row.varOffsets[c.varIndex + 1];
+    if (end < at) ThrowJetDamaged(file, b.page, "a field ends before it starts");
+    size = end - at;
+  }
+  b.Need(at, size, "a field");
+  if (at + size > row.maskAt) ThrowJetDamaged(file, b.page, "a field overlaps the null mask");
+  *field = JetBytes{&file, b.page, b.data + at, size};
+  return true;
+}
+
 JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c, bool *lossy) {
   JetValue v;
   const JetBytes &b = row.bytes;
-  const bool notNull = FieldNotNull(row, c);
+  JetBytes field;
+  const bool notNull = JetFieldBytes(file, row, c, &field);
   if (c.type == kJetBool) {
     v.kind = JetValue::Integer;
     v.integer = notNull ? 1 : 0;
     return v;
   }
-  JetBytes field;
-  if (!notNull || !FieldBytes(file, row, c, field)) return v;
+  if (!notNull) return v;
   const size_t size = field.size;
   const unsigned char *p = field.data;
   auto need = [&](size_t bytes) {
@@ -320,8 +291,8 @@ std::vector<JetLongValuePart> JetLongValueParts(const JetFile &file, const JetRo
   std::vector<JetLongValuePart> parts;
   *length = 0;
   JetBytes field;
-  if ((column.type != kJetMemo && column.type != kJetOle) || !FieldNotNull(row, column) ||
-      !FieldBytes(file, row, column, field))
+  if ((column.type != kJetMemo && column.type != kJetOle) ||
+      !JetFieldBytes(file, row, column, &field))
     return parts;
   std::string storage;
   *length = ReadLongValue(file, field, storage, &parts).size;

@@ -58,6 +58,12 @@ struct JetLongValuePart {
 // *length receives the value's length as its head states it (0 for none).
 std::vector<JetLongValuePart> JetLongValueParts(const JetFile &file, const JetRow &row,
                                                 const JetColumn &column, size_t *length);
+// Where column's field lies in row (a window on its bytes) into *field;
+// false when the field is NULL or the row was written before the column
+// was added. A Yes/No field has no bytes: true when its value is Yes.
+// Throws DriverError HY000 naming the page when the field is damaged.
+bool JetFieldBytes(const JetFile &file, const JetRow &row, const JetColumn &column,
+                   JetBytes *field);
 
 // Walks every row of a table in the order its pages and rows lie.
 struct JetScan {

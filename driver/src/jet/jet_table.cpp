@@ -97,6 +97,7 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
                                  : b.U16(at + l.columnPrecision) |
                                        (uint32_t)b.U16(at + l.columnPrecision + 2) << 16;
     c.flags = b.U8(at + l.columnFlags);
+    if (version != 3) c.extraFlags = b.U8(at + l.columnFlags + 1);
     c.fixedOffset = b.U16(at + l.columnFixedOffset);
     c.length = b.U16(at + l.columnLength);
     t.columns.push_back(c);
@@ -140,12 +141,43 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
     t.indexes.push_back(x);
   }
   for (JetIndex &x : t.indexes) x.name = ReadName(b, version, at);
-  // Then the maps of each long-value field's pages, up to a field number
-  // of 0xFFFF (one per field at most: what lies beyond is not read).
-  for (; at + 10 <= bytes.size() && b.U16(at) != 0xFFFF && t.longValueMaps.size() < columns;
-       at += 10)
-    t.longValueMaps.push_back({b.U16(at), b.U32(at + 2), b.U32(at + 6)});
+  // Then the maps of each long-value field's pages, up to a column number
+  // 0xFFFF. What follows is taken only while it names a memo or OLE field:
+  // the reader never needed it, so a definition that lacks it still reads.
+  for (unsigned i = 0; at + 10 <= b.size && i < kMostColumns; ++i, at += 10) {
+    const unsigned number = b.U16(at);
+    const bool longValue = std::any_of(t.columns.begin(), t.columns.end(), [&](const JetColumn &c) {
+      return c.number == number && (c.type == kJetMemo || c.type == kJetOle);
+    });
+    if (!longValue) break;
+    t.longValueMaps.push_back({number, b.U32(at + 2), b.U32(at + 6)});
+  }
   return t;
+}
+
+size_t JetRowCountOffset(int version) { return (version == 3 ? kJet3 : kJet4).rowCount; }
+size_t JetAutoNumberOffset(int version) { return (version == 3 ? kJet3 : kJet4).autoNumber; }
+
+size_t JetFixedSize(const JetColumn &c) {
+  switch (c.type) {
+    case kJetByte:
+      return 1;
+    case kJetInt:
+      return 2;
+    case kJetLong:
+    case kJetFloat:
+      return 4;
+    case kJetMoney:
+    case kJetDouble:
+    case kJetDateTime:
+      return 8;
+    case kJetGuid:
+      return 16;
+    case kJetNumeric:
+      return 17;
+    default:
+      return c.length;
+  }
 }
 
 AccessType JetAccessType(const JetColumn &c) {

@@ -35,6 +35,7 @@ struct JetColumn {
   unsigned fixedOffset = 0;           // where it lies among a row's fixed fields
   unsigned length = 0;                // bytes (0 for memo and OLE)
   unsigned flags = 0;                 // 0x01 fixed length, 0x04 autonumber, ...
+  unsigned extraFlags = 0;            // Jet 4 only: 0x01 text kept in the compressed form
   unsigned precision = 0, scale = 0;  // of a numeric column
   // Of a text or memo field, the sort order of its index keys: the language
   // (0x409 General) and in Jet 4 above it the variant (bits 16-23) and the
@@ -43,6 +44,8 @@ struct JetColumn {
   uint32_t sortOrder = 0;
   bool Fixed() const { return (flags & 0x01) != 0; }
   bool AutoNumber() const { return (flags & 0x04) != 0; }
+  bool AutoGuid() const { return (flags & 0x40) != 0; }
+  bool Compressible() const { return (extraFlags & 0x01) != 0; }
 };
 
 // An index as stored: its key fields and the root page of its tree.
@@ -69,7 +72,7 @@ struct JetTable {
   uint32_t definitionPage = 0;
   std::vector<uint32_t> definitionPages;  // every page the definition lies on, in order
   uint32_t rowCount = 0;
-  uint32_t nextAutoNumber = 0;
+  uint32_t nextAutoNumber = 0;  // as stored: the last number given (0 before the first)
   unsigned maxColumns = 0, variableColumns = 0;
   std::vector<JetColumn> columns;  // in the order of their numbers
   std::vector<JetRealIndex> realIndexes;
@@ -85,6 +88,11 @@ struct JetTable {
   std::vector<LongValueMaps> longValueMaps;
 };
 
+// Where the first page of a definition keeps the table's row count and its
+// last autonumber (4 bytes each).
+size_t JetRowCountOffset(int version);
+size_t JetAutoNumberOffset(int version);
+
 // Reads the definition at definitionPage (and the pages it continues on).
 // Throws DriverError HY000 naming the file and page where it is damaged.
 JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::string &name);
@@ -95,6 +103,9 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
 // know as Binary (their bytes as stored).
 AccessType JetAccessType(const JetColumn &column);
 int JetTextSize(const JetFile &file, const JetColumn &column);
+
+// The bytes a fixed field of column takes in a row.
+size_t JetFixedSize(const JetColumn &column);
 
 // A row of a data page: where it lies and its flags.
 struct JetRowSlot {

@@ -1,0 +1,124 @@
+#include "jet/jet_long_value_write.h"
+
+#include <unordered_set>
+
+#include "jet/jet_page_write.h"
+#include "jet/jet_usage_write.h"
+
+namespace {
+
+constexpr uint32_t kInline = 0x80000000u, kOneRow = 0x40000000u;
+
+void Put32(std::string *out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back((char)(v >> (8 * i)));
+}
+
+uint32_t Get32(const unsigned char *p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The field's maps; null when its definition keeps none.
+const JetTable::LongValueMaps *MapsOf(const JetTable &table, const JetColumn &column) {
+  for (const JetTable::LongValueMaps &m : table.longValueMaps)
+    if (m.columnNumber == column.number) return &m;
+  return nullptr;
+}
+
+// The most data one row of a long-value page holds (a chain's row holds
+// the pointer to the next besides).
+size_t MostInOneRow(const JetFile &file) { return JetMostRowBytes(file) - 4; }
+
+// Places bytes as a row of a long-value page: on the last page of the
+// field's map of pages with room when it fits, else on a new page marked
+// in its maps. A page left with too little room for another long value's
+// head leaves the map of pages with room. Returns the row's pointer.
+uint32_t PlaceRow(JetFile &file, const JetTable::LongValueMaps *maps, const std::string &bytes) {
+  uint32_t page = 0;
+  if (maps) {
+    const std::vector<uint32_t> free = ReadUsageMap(file, maps->freePagesPointer);
+    for (auto p = free.rbegin(); p != free.rend() && page == 0; ++p) {
+      const JetBytes b = JetPageBytes(file, *p);
+      if (b.U8(0) == 0x01 && b.U32(4) == kJetLongValueOwner &&
+          JetRoomForNewRow(file, *p) >= bytes.size())
+        page = *p;
+    }
+  }
+  if (page == 0) {
+    page = JetAllocatePage(file);
+    JetStartDataPage(file, page, kJetLongValueOwner);
+    if (maps) {
+      JetMarkUsage(file, maps->usedPagesPointer, page, true);
+      JetMarkUsage(file, maps->freePagesPointer, page, true);
+    }
+  }
+  const unsigned row = JetAddRow(file, page, bytes, 0);
+  if (maps && JetRoomForNewRow(file, page) < kJetLongValueHead)
+    JetMarkUsage(file, maps->freePagesPointer, page, false);
+  return page << 8 | row;
+}
+
+}  // namespace
+
+size_t JetLongValueFieldSize(size_t size, bool inRow) {
+  return kJetLongValueHead + (inRow ? size : 0);
+}
+
+std::string JetWriteLongValue(JetFile &file, const JetTable &table, const JetColumn &column,
+                              const std::string &data, bool inRow) {
+  std::string field;
+  const uint32_t length = (uint32_t)data.size();
+  const JetTable::LongValueMaps *maps = MapsOf(table, column);
+  if (inRow) {
+    Put32(&field, length | kInline);
+    Put32(&field, 0);
+    Put32(&field, 0);
+    return field + data;
+  }
+  const size_t most = MostInOneRow(file);
+  if (data.size() <= most) {
+    Put32(&field, length | kOneRow);
+    Put32(&field, PlaceRow(file, maps, data));
+    Put32(&field, 0);
+    return field;
+  }
+  // A chain, written from its last row back, each row needing the pointer
+  // to the next.
+  uint32_t next = 0;
+  const size_t parts = (data.size() + most - 1) / most;
+  for (size_t part = parts; part-- > 0;) {
+    std::string row;
+    Put32(&row, next);
+    row.append(data, part * most, most);
+    next = PlaceRow(file, maps, row);
+  }
+  Put32(&field, length);
+  Put32(&field, next);
+  Put32(&field, 0);
+  return field;
+}
+
+void JetFreeLongValue(JetFile &file, const JetTable &table, const JetColumn &column,
+                      const std::string &field) {
+  if (field.size() < kJetLongValueHead) return;
+  const unsigned char *head = (const unsigned char *)field.data();
+  const uint32_t kind = Get32(head) & 0xC0000000u;
+  if (kind & kInline) return;
+  const JetTable::LongValueMaps *maps = MapsOf(table, column);
+  uint32_t pointer = Get32(head + 4);
+  std::unordered_set<uint32_t> seen;
+  while (pointer != 0) {
+    if (!seen.insert(pointer).second)
+      ThrowJetDamaged(file, pointer >> 8, "a long value's chain leads in a circle");
+    const uint32_t page = pointer >> 8;
+    JetCheckPointer(file, page, table.definitionPage);
+    const JetBytes b = JetPageBytes(file, page);
+    if (b.U8(0) != 0x01 || b.U32(4) != kJetLongValueOwner)
+      ThrowJetDamaged(file, page, "not a long-value page");
+    const JetRowSlot slot = JetRowAt(b, pointer & 0xFF);
+    if (slot.deleted) ThrowJetDamaged(file, page, "a long value's row is deleted");
+    const uint32_t next = kind == kOneRow ? 0 : b.U32(slot.start);
+    JetSetRow(file, page, slot.row, std::string(), kJetRowDeleted | kJetRowMoved);
+    if (maps) JetMarkUsage(file, maps->freePagesPointer, page, true);
+    pointer = next;
+  }
+}

@@ -66,30 +66,10 @@ struct Refusal {
   bool operator==(const Refusal &o) const { return !(*this < o) && !(o < *this); }
 };
 
-// Whether the engine's key stored, for a date field alone, a time that is
-// not a whole second: the driver's value (whole seconds) cannot give it.
-bool DateBeyondSeconds(const JetTable &table, const JetRealIndex &index,
-                       const std::vector<JetValue> &values, const std::string &stored) {
-  if (index.keys.size() != 1 || stored.size() != 9) return false;
-  for (size_t i = 0; i < table.columns.size(); ++i) {
-    if (table.columns[i].number != index.keys[0].columnNumber) continue;
-    if (table.columns[i].type != kJetDateTime) return false;
-    uint64_t bits = 0;
-    for (size_t b = 1; b < 9; ++b)
-      bits = bits << 8 | (unsigned char)(index.keys[0].ascending ? stored[b] : ~stored[b]);
-    bits = (bits >> 63) ? bits ^ (1ull << 63) : ~bits;
-    double serial, ours;
-    memcpy(&serial, &bits, 8);
-    if (!SerialFromDate(values[i].bytes, ours)) return false;
-    return serial != ours && std::fabs(serial - ours) < 1.0 / 86400;
-  }
-  return false;
-}
-
 TEST(JetIndexKeys, AreThoseTheEngineWrote) {
   std::set<Refusal> refused;
   std::map<unsigned, int> typesMatched;
-  int matched = 0, nulls = 0, lossyRows = 0, dateFractions = 0;
+  int matched = 0, nulls = 0, lossyRows = 0;
   for (const char *name : kJetFixtureFiles) {
     SCOPED_TRACE(name);
     const std::string path = kFixtures + "/" + name;
@@ -115,10 +95,6 @@ TEST(JetIndexKeys, AreThoseTheEngineWrote) {
           if (!JetMakeIndexKey(*file, table, index, values, key, &why)) {
             EXPECT_TRUE(key.empty());
             refused.insert({name, table.name, why});
-            continue;
-          }
-          if (key != e.key && DateBeyondSeconds(table, index, values, e.key)) {
-            ++dateFractions;
             continue;
           }
           ASSERT_EQ(Hex(key), Hex(e.key));
@@ -153,9 +129,8 @@ TEST(JetIndexKeys, AreThoseTheEngineWrote) {
     EXPECT_GT(typesMatched[type], 0) << "type " << type;
   EXPECT_GT(nulls, 0);
   EXPECT_EQ(lossyRows, 0);
-  // testIndexCodesV1997's Table6 and Table6_desc hold three dates made
-  // from real numbers, between whole seconds.
-  EXPECT_EQ(dateFractions, 6);
+  // (testIndexCodesV1997's Table6 and Table6_desc hold dates between
+  // whole seconds: their keys come from the stored day numbers.)
   EXPECT_GT(matched, 7000);
 }
 

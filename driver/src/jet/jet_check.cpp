@@ -8,6 +8,7 @@
 #include "common/driver_error.h"
 #include "jet/jet_catalog.h"
 #include "jet/jet_index.h"
+#include "jet/jet_index_keys.h"
 #include "jet/jet_rows.h"
 
 namespace {
@@ -262,36 +263,31 @@ struct Checker {
     }
   }
 
-  // The key the row's values make in index, into key; false when the
-  // encoders here cannot form it. *null: whether any key field is null,
+  // The key the row's values make in index, into key (as the writer forms
+  // it); false when it cannot be formed exactly (a type or character the
+  // driver forms no keys for, text read with '?' for characters
+  // Windows-1252 lacks). *anyNull: whether any key field is null,
   // *allNull: whether all are.
   bool RowKey(const JetTable &t, const JetRealIndex &index, const JetRow &row, std::string &key,
               bool *anyNull, bool *allNull) {
     key.clear();
     *anyNull = false;
     *allNull = true;
-    bool formed = true;
+    bool exact = true;
+    std::vector<JetValue> values(t.columns.size());
     for (const JetRealIndex::Key &k : index.keys) {
       const JetColumn *c = ColumnNumbered(t, k.columnNumber);
       if (!c) return false;
       bool lossy = false;
-      const JetValue v = JetReadField(file, row, *c, &lossy);
-      std::string part;
-      if (v.kind == JetValue::Null) {
+      JetValue &v = values[(size_t)(c - t.columns.data())];
+      v = JetReadField(file, row, *c, &lossy);
+      exact = exact && !lossy;
+      if (v.kind == JetValue::Null)
         *anyNull = true;
-        part.assign(1, k.ascending ? '\x00' : '\xFF');
-      } else {
+      else
         *allNull = false;
-        if (c->type == kJetByte || c->type == kJetInt || c->type == kJetLong)
-          formed = formed && JetEncodeWholeNumberKey(*c, k.ascending, v.integer, part);
-        else if ((c->type == kJetText || c->type == kJetMemo) && !lossy)
-          formed = formed && JetEncodeTextSeekKey(file, *c, k.ascending, v.bytes, part);
-        else
-          formed = false;
-      }
-      key += part;
     }
-    return formed;
+    return exact && JetMakeIndexKey(file, t, index, values, key, nullptr);
   }
 
   struct Tree {

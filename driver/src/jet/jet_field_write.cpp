@@ -141,7 +141,10 @@ bool JetEncodeField(const JetFile &file, const JetColumn &c, const JetValue &v, 
     case kJetDateTime: {
       double serial;
       if (!text) Refuse("22018", c, "is not a date");
-      if (!SerialFromDate(v.bytes, serial)) Refuse("22007", c, "is not a date");
+      if (v.storedDate)
+        serial = v.real;
+      else if (!SerialFromDate(v.bytes, serial))
+        Refuse("22007", c, "is not a date");
       uint64_t raw;
       memcpy(&raw, &serial, 8);
       PutLittle(out, raw, 8);

@@ -99,7 +99,10 @@ bool FieldKey(const JetFile &file, const JetColumn &c, const JetValue &v, bool a
     case kJetDateTime: {
       double d;
       if (c.type == kJetDateTime) {
-        if (v.kind != JetValue::Text || !SerialFromDate(v.bytes, d)) return wrongKind();
+        if (v.storedDate)
+          d = v.real;
+        else if (v.kind != JetValue::Text || !SerialFromDate(v.bytes, d))
+          return wrongKind();
       } else {
         if (!number) return wrongKind();
         d = v.kind == JetValue::Real ? v.real : (double)v.integer;

@@ -7,6 +7,7 @@
 #include "common/driver_error.h"
 #include "jet/jet_index.h"
 #include "jet/jet_index_keys.h"
+#include "jet/jet_usage_write.h"
 
 namespace {
 
@@ -147,54 +148,15 @@ void StorePage(Change &c, const IndexPage &p) {
   if (!p.leaf) c.nodes.insert(p.number);
 }
 
-// The row of the usage map pointer names, as a window on its page.
-JetBytes MapRow(const JetFile &file, uint32_t pointer, size_t &start, size_t &end) {
-  const JetBytes page = JetPageBytes(file, pointer >> 8);
-  const JetRowSlot slot = JetRowAt(page, pointer & 0xFF);
-  if (slot.deleted || slot.end <= slot.start + 1)
-    ThrowJetDamaged(file, page.page, "the index's usage map is missing");
-  start = slot.start;
-  end = slot.end;
-  return page;
-}
-
-// Marks page used (or free) in the index's usage map: a map kept in its
-// row (type 0) or on map pages it names (type 1), the form Access writes.
+// Marks page used (or free) in the index's usage map.
 void MarkPage(Change &c, uint32_t page, bool used) {
-  const uint32_t pointer = c.index.usedPagesPointer;
-  size_t start, end;
-  const JetBytes row = MapRow(c.file, pointer, start, end);
-  uint32_t mapPage;
-  size_t bit;
-  if (row.U8(start) == 0) {
-    const uint32_t first = row.U32(start + 1);
-    if (page < first || (page - first) / 8 >= end - start - 5)
-      ThrowNotInPlace("its usage map does not reach page " + std::to_string(page));
-    mapPage = row.page;
-    bit = (start + 5) * 8 + (page - first);
-  } else if (row.U8(start) == 1) {
-    const uint32_t perPage = (c.file.header.pageSize - 4) * 8;
-    const size_t at = start + 1 + 4 * (size_t)(page / perPage);
-    if (at + 4 > end) ThrowNotInPlace("its usage map does not reach page " + std::to_string(page));
-    mapPage = row.U32(at);
-    if (mapPage == 0)
-      ThrowNotInPlace("its usage map has no map page for page " + std::to_string(page));
-    JetCheckPointer(c.file, mapPage, row.page);
-    if (JetPageBytes(c.file, mapPage).U8(0) != 0x05)
-      ThrowJetDamaged(c.file, mapPage, "not a usage map page");
-    bit = 4 * 8 + page % perPage;
-  } else {
-    ThrowJetDamaged(c.file, row.page, "the index's usage map is of no known kind");
-  }
-  unsigned char *d = JetChangePage(c.file, mapPage);
-  if (used)
-    d[bit / 8] |= (unsigned char)(1u << (bit % 8));
-  else
-    d[bit / 8] &= (unsigned char)~(1u << (bit % 8));
+  JetMarkUsage(c.file, c.index.usedPagesPointer, page, used);
 }
 
+// A new page for the index: taken out of the database's map of free pages
+// and marked in the index's map.
 uint32_t NewPage(Change &c) {
-  const uint32_t page = JetAppendPage(c.file);
+  const uint32_t page = JetAllocatePage(c.file);
   MarkPage(c, page, true);
   return page;
 }

@@ -246,6 +246,8 @@ JetValue JetReadField(const JetFile &file, const JetRow &row, const JetColumn &c
       if (!DateFromSerial(serial, v.bytes))
         ThrowJetDamaged(file, b.page, "a date lies outside the years 100 to 9999");
       v.kind = JetValue::Text;
+      v.real = serial;
+      v.storedDate = true;
       break;
     }
     case kJetGuid:

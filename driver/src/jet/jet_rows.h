@@ -17,6 +17,10 @@ struct JetValue {
   int64_t integer = 0;
   double real = 0;
   std::string bytes;  // Text and Blob
+  // A date read from the file keeps its stored day number in real too:
+  // its text counts whole seconds only, and a key or a field written back
+  // from the text alone would differ from the engine's.
+  bool storedDate = false;
 };
 
 // A row ready to be read: its bytes (a window on its page) and where its

@@ -106,6 +106,14 @@ void OpenJetSource(Database &d, const std::string &password) {
     }
     Exec(d, "COMMIT");
     LoadCatalog(d);
+    // The catalog keeps no defaults: the fields' defaults come from the
+    // file's properties, as read.
+    for (const TableDef &def : definitions) {
+      auto served = d.tables.find(Lower(def.name));
+      if (served == d.tables.end()) continue;
+      for (size_t i = 0; i < def.columns.size() && i < served->second.columns.size(); ++i)
+        served->second.columns[i].defaultNumber = def.columns[i].defaultNumber;
+    }
   } catch (const DriverError &e) {
     sqlite3_close_v2(d.db);
     d.db = nullptr;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <sys/stat.h>
 #include <vector>
 
+#include "common/journal_files.h"
 #include "storage/storage.h"
 
 namespace {
@@ -20,23 +20,8 @@ constexpr size_t kStampAt = 128;
 const unsigned char kStampTag[8] = {'T', 'x', 'J', 'o', 'u', 'r', 'n', '1'};
 constexpr size_t kStampSize = 8 + 8 + 8 + 4 + 8;
 
-void Put64(unsigned char *p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = (unsigned char)(v >> (8 * i));
-}
-uint64_t Get64(const unsigned char *p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= (uint64_t)p[i] << (8 * i);
-  return v;
-}
-
 uint32_t BigEndian32(const unsigned char *p) {
   return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
-uint64_t Fnv1a(const unsigned char *p, size_t size) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
-  return h;
 }
 
 }  // namespace
@@ -53,7 +38,7 @@ bool ReadJournalOwner(const std::string &path, JournalOwner &owner) {
   owner.device = (uint64_t)st.st_dev;
   owner.inode = (uint64_t)st.st_ino;
   owner.changeCounter = BigEndian32(page.data() + 24);
-  owner.firstPageHash = Fnv1a(page.data(), page.size());
+  owner.firstPageHash = HashBytes(page.data(), page.size());
   return true;
 }
 
@@ -61,10 +46,10 @@ void StampJournalHeader(unsigned char *header, size_t size, const JournalOwner &
   if (size < kStampAt + kStampSize) return;
   unsigned char *p = header + kStampAt;
   memcpy(p, kStampTag, 8);
-  Put64(p + 8, owner.device);
-  Put64(p + 16, owner.inode);
-  for (int i = 0; i < 4; ++i) p[24 + i] = (unsigned char)(owner.changeCounter >> (8 * i));
-  Put64(p + 28, owner.firstPageHash);
+  PutLittle64(p + 8, owner.device);
+  PutLittle64(p + 16, owner.inode);
+  PutLittle32(p + 24, owner.changeCounter);
+  PutLittle64(p + 28, owner.firstPageHash);
 }
 
 LeftJournal ExamineLeftJournal(const std::string &path) {
@@ -87,12 +72,11 @@ LeftJournal ExamineLeftJournal(const std::string &path) {
     const unsigned char *p = &bytes[kStampAt];
     JournalOwner now;
     if (!ReadJournalOwner(path, now)) return LeftJournal::Foreign;
-    const uint32_t counter =
-        (uint32_t)p[24] | (uint32_t)p[25] << 8 | (uint32_t)p[26] << 16 | (uint32_t)p[27] << 24;
-    const bool sameFile = now.device == Get64(p + 8) && now.inode == Get64(p + 16);
+    const uint32_t counter = GetLittle32(p + 24);
+    const bool sameFile = now.device == GetLittle64(p + 8) && now.inode == GetLittle64(p + 16);
     if (sameFile && (now.changeCounter == counter || now.changeCounter == counter + 1))
       return LeftJournal::Ours;
-    const bool asItWas = now.changeCounter == counter && now.firstPageHash == Get64(p + 28);
+    const bool asItWas = now.changeCounter == counter && now.firstPageHash == GetLittle64(p + 28);
     return asItWas ? LeftJournal::Ours : LeftJournal::Foreign;
   }
   unsigned char head[100];
@@ -120,18 +104,5 @@ LeftJournal ExamineLeftJournal(const std::string &path) {
 }
 
 std::string SetJournalAside(const std::string &path) {
-  const std::string journalPath = path + "-journal";
-  char stamp[32];
-  const time_t now = time(nullptr);
-  struct tm local;
-  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime_r(&now, &local));
-  for (int n = 1; n < 100; ++n) {
-    const std::string name =
-        path + "-journal-not-its-own-" + stamp + (n == 1 ? "" : "-" + std::to_string(n));
-    struct stat st;
-    if (lstat(name.c_str(), &st) == 0) continue;
-    if (rename(journalPath.c_str(), name.c_str()) == 0) return name;
-    return "";
-  }
-  return "";
+  return SetJournalFileAside(path + "-journal");
 }

@@ -11,38 +11,17 @@
 #include <vector>
 
 #include "common/codepage.h"
+#include "jet_fixture_files.h"
 #include "jet/jet_catalog.h"
 #include "jet/jet_file.h"
 #include "jet/jet_index.h"
+#include "jet/jet_index_keys.h"
 #include "jet/jet_rows.h"
 #include "jet/jet_sort_order.h"
 
 namespace {
 
 const std::string kFixtures = TALLIX_FIXTURES_DIR;
-
-const char *const kFixtureFiles[] = {"jet/adox_jet4.mdb",
-                                     "jet/bigIndexTestV2000.mdb",
-                                     "jet/compIndexTestV1997.mdb",
-                                     "jet/compIndexTestV2000.mdb",
-                                     "jet/delColTestV2000.mdb",
-                                     "jet/delTestV1997.mdb",
-                                     "jet/delTestV2000.mdb",
-                                     "jet/emptyV2000.mdb",
-                                     "jet/fixedNumericTestV2000.mdb",
-                                     "jet/fixedTextTestV2000.mdb",
-                                     "jet/indexCursorTestV2000.mdb",
-                                     "jet/indexTestV1997.mdb",
-                                     "jet/indexTestV2000.mdb",
-                                     "jet/overflowTestV1997.mdb",
-                                     "jet/overflowTestV2000.mdb",
-                                     "jet/test2V2000.mdb",
-                                     "jet/testIndexCodesV1997.mdb",
-                                     "jet/testIndexPropertiesV2000.mdb",
-                                     "jet/testPromotionV2000.mdb",
-                                     "jet3-sample.mdb",
-                                     "jet4-sample.mdb",
-                                     "jet4-protected.mdb"};
 
 // The values whose keys the encoder refuses to write (Windows-1252), and
 // why: in Jet 4 a character the sort order ignores adds parts to the key
@@ -138,7 +117,7 @@ bool TextIndex(const JetTable &table, const JetRealIndex &index) {
 TEST(JetSortOrder, KeysAreThoseAccessWrote) {
   std::map<int, Coverage> coverage;
   std::set<std::string> refused;
-  for (const char *name : kFixtureFiles) {
+  for (const char *name : kJetFixtureFiles) {
     SCOPED_TRACE(name);
     const std::string path = kFixtures + "/" + name;
     const std::shared_ptr<JetFile> file = OpenJetFile(path, path);

@@ -3,45 +3,10 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "jet/jet_sort_order.h"
-
 namespace {
 
-constexpr unsigned kNodePage = 0x03, kLeafPage = 0x04;
-
-// Where a version keeps the parts of an index page. The length of the
-// shared prefix is one byte in Jet 3 (the page's level follows it), two in
-// Jet 4.
-struct IndexLayout {
-  size_t nextPage, prefixLength, prefixLengthSize, entryMask, firstEntry;
-};
-const IndexLayout kJet3Index = {0x0C, 0x14, 1, 0x16, 0xF8};
-const IndexLayout kJet4Index = {0x10, 0x18, 2, 0x1B, 0x1E0};
-
-// An index page's entries, each made whole (the shared prefix of the first
-// entry put back in front of every later one).
-std::vector<std::string> PageEntries(const JetBytes &page, const IndexLayout &l) {
-  const size_t prefixLength =
-      l.prefixLengthSize == 1 ? page.U8(l.prefixLength) : page.U16(l.prefixLength);
-  std::vector<size_t> bounds = {l.firstEntry};
-  for (size_t at = l.entryMask; at < l.firstEntry; ++at) {
-    const unsigned bits = page.U8(at);
-    for (unsigned bit = 0; bits && bit < 8; ++bit)
-      if (bits & (1u << bit)) bounds.push_back(l.firstEntry + (at - l.entryMask) * 8 + bit);
-  }
-  std::vector<std::string> entries;
-  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
-    page.Need(bounds[i], bounds[i + 1] - bounds[i], "an index entry");
-    std::string entry((const char *)page.data + bounds[i], bounds[i + 1] - bounds[i]);
-    if (i > 0) {
-      if (prefixLength > entries[0].size())
-        ThrowJetDamaged(*page.file, page.page, "an index entry's prefix is longer than the first");
-      entry.insert(0, entries[0], 0, prefixLength);
-    }
-    entries.push_back(entry);
-  }
-  return entries;
-}
+const JetIndexLayout kJet3Index = {0x02, 0x04, 0x08, 0x0C, 0x10, 0x14, 1, 0x15, 0x16, 0xF8};
+const JetIndexLayout kJet4Index = {0x02, 0x04, 0x0C, 0x10, 0x14, 0x18, 2, 0x1A, 0x1B, 0x1E0};
 
 uint32_t BigEndian(const std::string &bytes, size_t at, size_t size) {
   uint32_t value = 0;
@@ -57,10 +22,6 @@ int CompareKey(const std::string &entry, size_t keyLength, const std::string &ke
   return keyLength < key.size() ? -1 : 0;
 }
 
-const IndexLayout &LayoutOf(const JetFile &file) {
-  return file.header.version == 3 ? kJet3Index : kJet4Index;
-}
-
 // The row a leaf entry names: page << 8 | row.
 uint32_t RowOf(const std::string &entry) {
   return BigEndian(entry, entry.size() - 4, 3) << 8 | (unsigned char)entry.back();
@@ -72,18 +33,17 @@ uint32_t RowOf(const std::string &entry) {
 // there), or to the first leaf when key is null. 0 when the root is no
 // index page.
 uint32_t FindLeaf(const JetFile &file, const JetRealIndex &index, const std::string *key) {
-  const IndexLayout &l = LayoutOf(file);
   uint32_t page = index.rootPage;
   for (uint32_t depth = 0;; ++depth) {
     if (depth > 64) ThrowJetDamaged(file, page, "the index's tree is deeper than any");
     const JetBytes bytes = JetPageBytes(file, page);
     const unsigned type = bytes.U8(0);
-    if (type == kLeafPage) return page;
-    if (type != kNodePage) {
+    if (type == kJetIndexLeaf) return page;
+    if (type != kJetIndexNode) {
       if (depth == 0) return 0;
       ThrowJetDamaged(file, page, "an index entry leads to a page that is no index page");
     }
-    const std::vector<std::string> entries = PageEntries(bytes, l);
+    const std::vector<std::string> entries = JetIndexPageEntries(bytes);
     if (entries.empty()) ThrowJetDamaged(file, page, "an index page without entries");
     const std::string *chosen = key ? &entries.back() : &entries.front();
     for (const std::string &e : entries) {
@@ -106,13 +66,13 @@ uint32_t FindLeaf(const JetFile &file, const JetRealIndex &index, const std::str
 // as the file has pages would take as long as reading each of them whole.
 template <typename Visit>
 void WalkLeaves(const JetFile &file, uint32_t page, Visit visit) {
-  const IndexLayout &l = LayoutOf(file);
+  const JetIndexLayout &l = JetIndexLayoutOf(file);
   std::unordered_set<uint32_t> seen;
   while (page != 0) {
     if (!seen.insert(page).second) ThrowJetDamaged(file, page, "the index's leaves form a loop");
     const JetBytes bytes = JetPageBytes(file, page);
-    if (bytes.U8(0) != kLeafPage) ThrowJetDamaged(file, page, "not an index leaf page");
-    for (const std::string &e : PageEntries(bytes, l)) {
+    if (bytes.U8(0) != kJetIndexLeaf) ThrowJetDamaged(file, page, "not an index leaf page");
+    for (const std::string &e : JetIndexPageEntries(bytes)) {
       if (e.size() < 4) ThrowJetDamaged(file, page, "an index entry is too short");
       JetCheckPointer(file, BigEndian(e, e.size() - 4, 3), page);
       if (!visit(e)) return;
@@ -124,44 +84,32 @@ void WalkLeaves(const JetFile &file, uint32_t page, Visit visit) {
 
 }  // namespace
 
-bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t value,
-                             std::string &key) {
-  size_t size;
-  switch (column.type) {
-    case kJetByte:
-      size = 1;
-      if (value < 0 || value > 255) return false;
-      break;
-    case kJetInt:
-      size = 2;
-      if (value < -32768 || value > 32767) return false;
-      break;
-    case kJetLong:
-      size = 4;
-      if (value < INT32_MIN || value > INT32_MAX) return false;
-      break;
-    default:
-      return false;
-  }
-  key.assign(1, (char)0x7F);
-  uint64_t bits = (uint64_t)value;
-  for (size_t i = size; i-- > 0;) key += (char)(bits >> (8 * i));
-  // A byte is unsigned already; the signed types sort negatives first.
-  if (column.type != kJetByte) key[1] = (char)(key[1] ^ 0x80);
-  if (!ascending)
-    for (char &c : key) c = (char)~c;
-  return true;
+const JetIndexLayout &JetIndexLayoutOf(const JetFile &file) {
+  return file.header.version == 3 ? kJet3Index : kJet4Index;
 }
 
-bool JetEncodeTextSeekKey(const JetFile &file, const JetColumn &column, bool ascending,
-                          const std::string &text, std::string &key) {
-  key.clear();
-  constexpr uint32_t kGeneral = 0x409;
-  const int version = file.header.version;
-  if ((column.type != kJetText && column.type != kJetMemo) || column.sortOrder != kGeneral)
-    return false;
-  if (version != 3 && text.find('?') != std::string::npos) return false;
-  return JetEncodeTextKeyCp1252(version, text, ascending, key);
+std::vector<std::string> JetIndexPageEntries(const JetBytes &page) {
+  const JetIndexLayout &l = JetIndexLayoutOf(*page.file);
+  const size_t prefixLength =
+      l.prefixLengthSize == 1 ? page.U8(l.prefixLength) : page.U16(l.prefixLength);
+  std::vector<size_t> bounds = {l.firstEntry};
+  for (size_t at = l.entryMask; at < l.firstEntry; ++at) {
+    const unsigned bits = page.U8(at);
+    for (unsigned bit = 0; bits && bit < 8; ++bit)
+      if (bits & (1u << bit)) bounds.push_back(l.firstEntry + (at - l.entryMask) * 8 + bit);
+  }
+  std::vector<std::string> entries;
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    page.Need(bounds[i], bounds[i + 1] - bounds[i], "an index entry");
+    std::string entry((const char *)page.data + bounds[i], bounds[i + 1] - bounds[i]);
+    if (i > 0) {
+      if (prefixLength > entries[0].size())
+        ThrowJetDamaged(*page.file, page.page, "an index entry's prefix is longer than the first");
+      entry.insert(0, entries[0], 0, prefixLength);
+    }
+    entries.push_back(entry);
+  }
+  return entries;
 }
 
 bool JetSeekIndex(const JetFile &file, const JetRealIndex &index, const std::string &key,

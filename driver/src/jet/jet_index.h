@@ -9,23 +9,24 @@
 
 #include "jet/jet_table.h"
 
-// The key bytes of a whole number in a field of column's type, as an index
-// stores them (a flag byte, then the number big-endian with its sign bit
-// turned over, so that the bytes sort as the numbers do; every byte turned
-// over when descending). False when the column is no whole-number field or
-// the number does not fit it, so that no row can hold it.
-bool JetEncodeWholeNumberKey(const JetColumn &column, bool ascending, int64_t value,
-                             std::string &key);
+// Where an index page of a version keeps its parts: the header (free
+// space, the table's definition page, the previous and next page of its
+// level, the last leaf under a node), the length of the entries' shared
+// prefix (one byte in Jet 3, two in Jet 4), the level (0 on a leaf), the
+// mask of where entries end and the first entry.
+struct JetIndexLayout {
+  size_t freeSpace, parentPage, previousPage, nextPage, tailPage, prefixLength, prefixLengthSize,
+      level, entryMask, firstEntry;
+};
+const JetIndexLayout &JetIndexLayoutOf(const JetFile &file);
 
-// The key bytes that lead a seek to the rows whose text or memo field
-// column reads as text (Windows-1252, letter case not counting), as an index
-// of file stores them (see JetEncodeTextKey). False when no key can: the
-// field's sort order is not the General one this driver knows (Access 97's,
-// or Access 2000-2007's in Jet 4), the encoder refuses the text, or, in
-// Jet 4, the text holds '?', which also stands for each character of a row
-// that Windows-1252 lacks.
-bool JetEncodeTextSeekKey(const JetFile &file, const JetColumn &column, bool ascending,
-                          const std::string &text, std::string &key);
+// Index page types.
+constexpr unsigned kJetIndexNode = 0x03, kJetIndexLeaf = 0x04;
+
+// The entries of an index page (node or leaf) in order, each made whole
+// (the shared prefix put back in front). Throws DriverError HY000 naming
+// the page when they run past it.
+std::vector<std::string> JetIndexPageEntries(const JetBytes &page);
 
 // Collects into rows the rows whose index entries in index start with key
 // (each as page << 8 | row, in index order). Returns false, leaving rows

@@ -122,6 +122,7 @@ JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::s
       r.keys.push_back({number, b.U8(at + l.realIndexKeys + 3 * k + 2) != 0});
     }
     r.rootPage = b.U32(at + l.realIndexRoot);
+    r.usedPagesPointer = b.U32(at + l.realIndexRoot - 4);  // just before the root
     r.flags = b.U8(at + l.realIndexFlags);
     t.realIndexes.push_back(r);
   }

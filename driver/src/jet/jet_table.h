@@ -53,7 +53,8 @@ struct JetRealIndex {
   };
   std::vector<Key> keys;
   uint32_t rootPage = 0;
-  unsigned flags = 0;  // 0x01 unique, 0x02 ignore nulls, 0x08 required
+  uint32_t usedPagesPointer = 0;  // row holding the map of the index's pages
+  unsigned flags = 0;             // 0x01 unique, 0x02 ignore nulls, 0x08 required
 };
 
 // An index as Access names it; several may share one real index.

@@ -10,6 +10,7 @@
 #include "common/driver_error.h"
 #include "common/sql_names.h"
 #include "jet/jet_index.h"
+#include "jet/jet_index_keys.h"
 #include "jet/jet_journal.h"
 #include "jet/jet_rows.h"
 #include "jet/jet_table_write.h"

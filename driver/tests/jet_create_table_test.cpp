@@ -30,7 +30,7 @@ struct TempFolder {
 
 // Runs a shell command; returns its standard output, and its exit code in
 // *code.
-std::string Run(const std::string &command, int *code) {
+std::string RunCommand(const std::string &command, int *code) {
   std::string out;
   FILE *p = popen((command + " 2>&1").c_str(), "r");
   if (!p) {
@@ -51,7 +51,7 @@ std::string Quote(const std::string &s) { return "'" + s + "'"; }
 std::string MakeTemplate(const TempFolder &dir) {
   const std::string path = (dir.path / "template.tdb").string();
   int code = 0;
-  const std::string out = Run(Quote(MAKE_TEMPLATE_DB) + " " + Quote(path), &code);
+  const std::string out = RunCommand(Quote(MAKE_TEMPLATE_DB) + " " + Quote(path), &code);
   EXPECT_EQ(code, 0) << out;
   return path;
 }
@@ -78,18 +78,18 @@ TEST(MakeTemplate, IsAJet4FileWithTheSnippetTable) {
   EXPECT_EQ(fs::file_size(path) % 4096, 0u);
 
   int code = 0;
-  std::string out = Run("mdb-tables -1 " + Quote(path), &code);
+  std::string out = RunCommand("mdb-tables -1 " + Quote(path), &code);
   ASSERT_EQ(code, 0) << "mdb-tables (Debian's mdbtools) must be installed: " << out;
   EXPECT_NE(out.find("Table1\n"), std::string::npos) << out;
 
-  out = Run("mdb-schema --no-relations " + Quote(path) + " access", &code);
+  out = RunCommand("mdb-schema --no-relations " + Quote(path) + " access", &code);
   ASSERT_EQ(code, 0) << out;
   for (const auto &f : kSnippetFields)
     EXPECT_TRUE(std::regex_search(
         out, std::regex("\\[" + std::string(f.name) + "\\]\\s+" + f.schema + "[,\\s]")))
         << f.name << " in\n"
         << out;
-  out = Run("mdb-schema --indexes " + Quote(path) + " access", &code);
+  out = RunCommand("mdb-schema --indexes " + Quote(path) + " access", &code);
   EXPECT_NE(out.find("PrimaryKey"), std::string::npos) << out;
 }
 
@@ -103,8 +103,8 @@ std::string ReadWithMdbReader(const std::string &path, int *code) {
       "const t=new R(require('fs').readFileSync(process.argv[2])).getTable('Table1');"
       "console.log(t.getColumns().map(c=>c.name+':'+c.type).join(' '));"
       "for(const row of t.getData())console.log(JSON.stringify(row));";
-  return Run("node -e " + Quote(script) + " " + Quote(TALLIX_NODE_MODULES) + " " + Quote(path),
-             code);
+  return RunCommand(
+      "node -e " + Quote(script) + " " + Quote(TALLIX_NODE_MODULES) + " " + Quote(path), code);
 }
 
 TEST(MakeTemplate, MdbReaderReadsTheTable) {
@@ -149,7 +149,7 @@ TEST(MakeTemplate, TheDriverWritesRowsOutsideReadersRead) {
   EXPECT_EQ(rows[1][1].text, "bob");
 
   int code = 0;
-  const std::string exported = Run("mdb-export " + Quote(path) + " Table1", &code);
+  const std::string exported = RunCommand("mdb-export " + Quote(path) + " Table1", &code);
   ASSERT_EQ(code, 0) << exported;
   EXPECT_NE(exported.find("2,\"05/17/08 14:03:02\",\"bob\",\"a@b\",\"subject 2\",2,2,"),
             std::string::npos)
@@ -197,9 +197,9 @@ TEST(CreateTable, RefusalsLeaveTheFileAsItWas) {
   };
   int code = 0;
   for (const auto &c : cases) {
-    const std::string before = Run("md5sum < " + Quote(*c.path), &code);
+    const std::string before = RunCommand("md5sum < " + Quote(*c.path), &code);
     EXPECT_EQ(CreateState(*c.path, c.sql), c.state) << c.sql;
-    EXPECT_EQ(Run("md5sum < " + Quote(*c.path), &code), before) << c.sql;
+    EXPECT_EQ(RunCommand("md5sum < " + Quote(*c.path), &code), before) << c.sql;
   }
 }
 
@@ -212,7 +212,7 @@ TEST(CreateTable, EveryFieldTypeReadsBackThroughEachReader) {
                         "o LONGBINARY)"),
             "");
   int code = 0;
-  const std::string schema = Run("mdb-schema " + Quote(path) + " access", &code);
+  const std::string schema = RunCommand("mdb-schema " + Quote(path) + " access", &code);
   ASSERT_EQ(code, 0) << schema;
   for (const char *field : {"\\[k\\]\\s+Long Integer", "\\[b\\]\\s+Byte", "\\[i\\]\\s+Integer",
                             "\\[l\\]\\s+Long Integer", "\\[s\\]\\s+Single", "\\[d\\]\\s+Double",
@@ -235,7 +235,7 @@ TEST(CreateTable, EveryFieldTypeReadsBackThroughEachReader) {
   EXPECT_EQ(rows[0][0].text, "1");
   EXPECT_EQ(rows[0][3].text, "70000");
   EXPECT_EQ(rows[0][4].text, "ten chars!");
-  const std::string exported = Run("mdb-export " + Quote(path) + " kinds", &code);
+  const std::string exported = RunCommand("mdb-export " + Quote(path) + " kinds", &code);
   EXPECT_NE(exported.find("1,200,-3,70000,"), std::string::npos) << exported;
 }
 

@@ -19,7 +19,8 @@ out=$build/deb
 version=$(sed -n 's/.*ProgramVersion = "\([^"]*\)".*/\1/p' "$root/toolkit/program_info.h")
 [[ "$version" =~ ^[0-9][0-9A-Za-z.+~]*$ ]] ||
   { echo "make-deb: no version found in toolkit/program_info.h" >&2; exit 1; }
-program_files=(Tallix.exe Scilexer.DLL template.tdb TALLIX.chm help License.txt License-Scintilla.txt)
+program_files=(Tallix.exe Scilexer.DLL template.tdb TALLIX.chm help License.txt License-Scintilla.txt
+               License-template.txt)
 for f in "${program_files[@]/#/$bin/}" "$driver" "$icon"; do
   [ -e "$f" ] || { echo "make-deb: $f is missing; run make build first" >&2; exit 1; }
 done
@@ -67,6 +68,11 @@ indent() { sed -e 's/\r$//' -e 's/^[[:space:]]*$/./' -e 's/^/ /' "$1"; }
   echo "Copyright: $(sed -n 's/^[[:space:]]*Copyright //p' "$bin/License-Scintilla.txt" | head -n 1)"
   echo "License: Scintilla"
   indent "$bin/License-Scintilla.txt"
+  echo
+  echo "Files: usr/lib/tallix/template.tdb"
+  echo "Copyright: the Jackcess authors (an empty database of its test data)"
+  echo "License: Apache-2.0"
+  indent "$bin/License-template.txt"
 } >"$stage/usr/share/doc/tallix/copyright"
 {
   echo "tallix ($version) unstable; urgency=medium"

@@ -10,7 +10,7 @@ for arch in win64 win32; do
   out=$dist/Tallix-$arch.zip
   # What every zip must carry: the program, its help and the licence texts.
   for f in Tallix.exe Scilexer.DLL template.tdb TALLIX.chm help/index.html help/contents.html \
-           License.txt License-Scintilla.txt; do
+           License.txt License-Scintilla.txt License-template.txt; do
     [ -f "$bin/$f" ] || { echo "make-dist: $bin/$f is missing" >&2; exit 1; }
   done
   rm -f "$out"

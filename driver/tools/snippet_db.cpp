@@ -14,21 +14,39 @@ const char *const kCreateSnippetTable =
 // Removes the temporary database and whatever side files the storage
 // engine may have left beside it.
 static void removeTemporary(const std::string &temp) {
-  for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+  for (const char *suffix : {"", "-journal", "-wal", "-shm", "-jetjournal"}) {
     std::remove((temp + suffix).c_str());
   }
 }
 
+// Writes all of size bytes to fd; false (errno set) when it cannot.
+static bool writeAll(int fd, const unsigned char *bytes, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool MakeDatabaseFile(const std::string &path,
                       const std::function<bool(OdbcLink &, std::string *)> &fill,
-                      std::string *error) {
+                      std::string *error, DatabaseFormat format) {
   std::string temp = path + ".tmp" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) {
     *error = "cannot create " + temp + ": " + std::strerror(errno);
     return false;
   }
-  close(fd);
+  bool written = format == DatabaseFormat::Driver || writeAll(fd, kEmptyJet4, kEmptyJet4Size);
+  if (close(fd) != 0) written = false;
+  if (!written) {
+    *error = "cannot write " + temp + ": " + std::strerror(errno);
+    removeTemporary(temp);
+    return false;
+  }
 
   OdbcLink link;
   bool ok =

@@ -932,7 +932,7 @@ void ExecuteSql(Database &d, const std::string &sql, Execution &out) {
   out = Execution();
   Statement s = ParseSql(sql);
   if (s.kind != StatementKind::Select)
-    PrepareForWrite(d, s.kind == StatementKind::CreateTable || s.kind == StatementKind::DropTable);
+    PrepareForWrite(d);
   BeginIfManual(d);
   Generator g(d);
   switch (s.kind) {

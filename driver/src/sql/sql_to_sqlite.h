@@ -29,7 +29,7 @@ struct Execution {
 
 // Runs sql. For a SELECT the cursor is left open in out.stmt, standing on
 // its first row (pendingRow) or at its end; the caller finalizes it. A write
-// that changes something converts a Jet import first (PrepareForWrite). With autocommit off a
+// to a read-only file is refused (PrepareForWrite). With autocommit off a
 // transaction is begun before the statement. Throws DriverError: 42000
 // syntax, limits and misplaced COUNT(*), 42S02 no table, 42S22 no column
 // (or a name in VALUES), 21S01 value count, and what ThrowSqliteError maps

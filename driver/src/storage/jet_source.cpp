@@ -7,7 +7,9 @@
 #include "common/codepage.h"
 #include "common/driver_error.h"
 #include "jet/jet_catalog.h"
+#include "jet/jet_create_table.h"
 #include "jet/jet_journal.h"
+#include "jet/jet_locks.h"
 #include "jet/jet_rows.h"
 #include "jet/jet_vtab.h"
 #include "storage/engine_functions.h"
@@ -124,6 +126,7 @@ void OpenJetSource(Database &d, const std::string &password) {
   if (file->writable) d.ldb = JetJoinLdb(*file);
   d.jetSource = true;
   d.jet = file;
+  d.password = password;
   d.fileDevice = (long long)st.st_dev;
   d.fileInode = (long long)st.st_ino;
   d.fileSize = (long long)st.st_size;
@@ -154,7 +157,32 @@ void ReopenJetIfChanged(Database &d, bool cursorOpen) {
   // the one to read and write.
   Database now;
   now.autocommit = d.autocommit;
-  OpenDatabase(now, d.path, d.shownPath);
+  OpenDatabase(now, d.path, d.shownPath, d.password);
+  CloseDatabase(d);
+  d = std::move(now);
+}
+
+void CreateJetTable(Database &d, const TableDef &table, const std::string &primaryKey) {
+  JetFile &file = *d.jet;
+  // The connection is opened again below: nothing of it may be in use.
+  if (sqlite3_next_stmt(d.db, nullptr))
+    throw DriverError("HY000", "A table cannot be made in the Access file " + Quoted(d) +
+                                   " while a cursor of this connection is open; close it first");
+  if (!file.changed.empty() || file.pageCount != file.filePages)
+    throw DriverError("HY000", "A table cannot be made in the Access file " + Quoted(d) +
+                                   " while this connection's transaction has changes; commit "
+                                   "or roll them back first");
+  JetLockWrite(file);
+  try {
+    JetCreateTable(file, table, primaryKey);
+    JetCommit(file);
+  } catch (...) {
+    JetRollback(file);
+    throw;
+  }
+  Database now;
+  now.autocommit = d.autocommit;
+  OpenDatabase(now, d.path, d.shownPath, d.password);
   CloseDatabase(d);
   d = std::move(now);
 }

@@ -488,6 +488,7 @@ void CreateTable(Database &d, const TableDef &table, const std::string &primaryK
     if (Lower(c.name) == Lower(primaryKey)) keyFound = true;
   if (!keyFound)
     throw DriverError("42S22", "The primary key names no field of the table: '" + primaryKey + "'");
+  if (d.jetSource) return CreateJetTable(d, table, primaryKey);
 
   std::string ddl = "CREATE TABLE " + QuoteName(table.name) + " (";
   bool counterIsKey = false;
@@ -536,6 +537,9 @@ void AddToCatalog(Database &d, const TableDef &table) {
 void DropTable(Database &d, const std::string &name) {
   const TableDef *t = FindTable(d, name);
   if (!t) throw DriverError("42S02", "Table '" + name + "' does not exist");
+  if (d.jetSource)
+    throw DriverError("HY000", "Tables of the Access file " + Describe(d) +
+                                   " cannot be removed by this driver; the file is unchanged");
   std::string real = t->name;
   Exec(d.db, "SAVEPOINT tallix_ddl");
   try {
@@ -554,15 +558,11 @@ void DropTable(Database &d, const std::string &name) {
   LoadCatalog(d);
 }
 
-void PrepareForWrite(Database &d, bool definition) {
+void PrepareForWrite(Database &d) {
   if (d.readOnly)
     throw DriverError(
         "HY000", "Cannot update. Database or object is read-only. (" + Describe(d) +
                      " was opened read-only: this user may not change the file or its folder.)");
-  if (definition && d.jetSource)
-    throw DriverError("HY000", "Tables of the Access file " + Describe(d) +
-                                   " cannot be made or removed by this driver; the file is "
-                                   "unchanged");
 }
 
 void StepInsertRow(Database &d, sqlite3_stmt *st) {

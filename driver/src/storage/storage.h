@@ -25,11 +25,12 @@ struct Database {
   bool jetSource = false;        // db serves a Jet file (see jet_source.h)
   std::shared_ptr<JetFile> jet;  // the Jet file its tables read and write
   std::shared_ptr<JetLdbEntry> ldb;  // its entry in the Access engine's .ldb, when writing
+  std::string password;          // the Jet file's database password given, to open it again
   bool readOnly = false;         // this user may not change the file (see OpenDatabase)
   bool asItStood = false;        // read without locks, as it stood when opened
   long long fileDevice = 0, fileInode = 0;   // the file opened, to tell a replaced one
   long long fileSize = 0, fileModified = 0;  // the file then, when asItStood
-  std::string notice;            // what the connection says when it opens (01000), if anything
+  std::string notice;  // what the connection says when it opens (01000), if anything
   bool autocommit = true;
   bool transactionBegun = false;           // a manual-commit transaction the driver began is open
   bool transactionLost = false;            // the engine rolled that one back after an error (see
@@ -72,22 +73,23 @@ void ReopenIfChanged(Database &d, bool cursorOpen);
 // another connection may have created it; nullptr when there is none.
 const TableDef *FindTable(Database &d, const std::string &name);
 
-// Creates a table and its catalog rows in one transaction. Throws
+// Creates a table and its catalog rows in one transaction; in a genuine
+// Access file, through the Jet engine (CreateJetTable). Throws
 // DriverError 42S01 when it exists, 42000 for an invalid definition.
 void CreateTable(Database &d, const TableDef &table, const std::string &primaryKey);
 
 // Adds the catalog rows that describe table (made already) to d.db.
 void AddToCatalog(Database &d, const TableDef &table);
 
-// Drops a table and its catalog rows. Throws 42S02 when there is none.
+// Drops a table and its catalog rows. Throws 42S02 when there is none,
+// HY000 for a table of a genuine Access file, which this driver does not
+// remove.
 void DropTable(Database &d, const std::string &name);
 
 // Checks that the database may be written before a write: throws
 // DriverError HY000 with Access's "Cannot update. Database or object is
-// read-only." for a read-only file, and for a change of definitions
-// (definition: CREATE or DROP TABLE) in a genuine Access file, which this
-// driver writes rows of only.
-void PrepareForWrite(Database &d, bool definition);
+// read-only." for a read-only file.
+void PrepareForWrite(Database &d);
 
 // Creates the catalog and marks an empty SQLite database as the driver's.
 void InitializeSchema(sqlite3 *db);

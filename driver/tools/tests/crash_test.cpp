@@ -196,7 +196,7 @@ TEST(CrashTest, KilledWriterLosesNothingReportedAndLeavesIntactFile) {
   std::string path = std::string(dir) + "/crash.mdb";
   std::string error;
   ASSERT_TRUE(MakeDatabaseFile(
-      path, [](OdbcLink &, std::string *) { return true; }, &error))
+      path, [](OdbcLink &, std::string *) { return true; }, &error, DatabaseFormat::Driver))
       << error;
 
   // A fixed seed, so that a failure repeats; TALLIX_CRASH_SEED tries others.

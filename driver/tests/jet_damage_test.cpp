@@ -76,12 +76,12 @@ const DamageCase kCases[] = {
      "",
      "08001",
      "page 29"},
-    // A text longer than its field (field A of Table1 made Text(2)) failed
-    // the copy made at the first write, which freed its statement twice.
+    // A text longer than its field (field A of Table1 made Text(2)) cannot
+    // be written back when another field of its row changes.
     {"TextLongerThanItsField",
      "jet3-sample.mdb",
      {{"", 29 * 2048 + 75, std::string("\x02\x00", 2)}},
-     "DELETE FROM Table1",
+     "UPDATE Table1 SET C = 1",
      "HY000",
      "page 31"},
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/driver_error.h"
+#include "jet/jet_index.h"
 #include "jet/jet_index_keys.h"
 #include "jet/jet_index_write.h"
 #include "jet/jet_row_write.h"
@@ -26,6 +27,38 @@ std::vector<std::string> KeysOf(const JetFile &file, const JetTable &table,
                                      table.name + "' cannot be formed as Access forms it (" + why +
                                      "); the file is unchanged");
     keys.push_back(key);
+  }
+  return keys;
+}
+
+// The keys a row stored in the file has in each index (as KeysOf). A key
+// field read with '?' for characters Windows-1252 lacks cannot give its
+// key: that entry is found by the row it names instead.
+std::vector<std::string> StoredKeysOf(const JetFile &file, const JetTable &table,
+                                      uint32_t pointer) {
+  std::vector<bool> lossy;
+  const std::vector<JetValue> values = JetReadRowValues(file, table, pointer, &lossy);
+  bool anyLossy = false;
+  for (bool l : lossy) anyLossy = anyLossy || l;
+  if (!anyLossy) return KeysOf(file, table, values);
+  std::vector<std::string> keys;
+  for (const JetRealIndex &index : table.realIndexes) {
+    bool covers = false;
+    for (const JetRealIndex::Key &k : index.keys)
+      for (size_t i = 0; i < table.columns.size(); ++i)
+        covers = covers || (lossy[i] && table.columns[i].number == k.columnNumber);
+    if (!covers) {
+      JetTable one = table;
+      one.realIndexes = {index};
+      keys.push_back(KeysOf(file, one, values)[0]);
+      continue;
+    }
+    std::vector<JetIndexEntry> entries;
+    JetReadIndexEntries(file, index, entries);
+    std::string found;
+    for (const JetIndexEntry &e : entries)
+      if (e.row == pointer) found = e.key;
+    keys.push_back(found);
   }
   return keys;
 }
@@ -77,8 +110,7 @@ uint32_t JetInsertTableRow(JetFile &file, JetTable &table, std::vector<JetValue>
 
 void JetUpdateTableRow(JetFile &file, JetTable &table, uint32_t pointer,
                        const std::vector<JetValue> &values) {
-  const std::vector<std::string> before =
-      KeysOf(file, table, JetReadRowValues(file, table, pointer, nullptr));
+  const std::vector<std::string> before = StoredKeysOf(file, table, pointer);
   const std::vector<std::string> after = KeysOf(file, table, values);
   for (unsigned i = 0; i < after.size(); ++i) {
     if (before[i] == after[i]) continue;
@@ -90,8 +122,7 @@ void JetUpdateTableRow(JetFile &file, JetTable &table, uint32_t pointer,
 }
 
 void JetDeleteTableRow(JetFile &file, JetTable &table, uint32_t pointer) {
-  const std::vector<std::string> keys =
-      KeysOf(file, table, JetReadRowValues(file, table, pointer, nullptr));
+  const std::vector<std::string> keys = StoredKeysOf(file, table, pointer);
   for (unsigned i = 0; i < keys.size(); ++i)
     if (!keys[i].empty()) JetDeleteIndexEntry(file, table, i, keys[i], pointer);
   JetDeleteRow(file, table, pointer);

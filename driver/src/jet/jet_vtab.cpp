@@ -492,6 +492,13 @@ int Update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *ro
                                          column.name +
                                          "' holds characters that Windows-1252, the driver's "
                                          "text, cannot hold; the file is unchanged");
+        // A kept text longer than its field is the file's fault, not the
+        // statement's.
+        if (before[i].kind == JetValue::Text && column.type == kJetText &&
+            before[i].bytes.size() > (size_t)JetTextSize(file, column))
+          ThrowJetDamaged(file, pointer >> 8,
+                          "a row of table '" + v->table->name + "' breaks its rules: field '" +
+                              column.name + "' holds a text longer than its size");
         values.push_back(before[i]);
         continue;
       }

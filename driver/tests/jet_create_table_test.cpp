@@ -61,10 +61,10 @@ std::string MakeTemplate(const TempFolder &dir) {
 const struct {
   const char *name, *schema, *reader;
 } kSnippetFields[] = {
-    {"ID", "Long Integer", "long"},        {"date_recvd", "DateTime", "datetime"},
+    {"ID", "Long Integer", "integer"},     {"date_recvd", "DateTime", "datetime"},
     {"author", "Text \\(255\\)", "text"},  {"email", "Text \\(255\\)", "text"},
-    {"subject", "Text \\(255\\)", "text"}, {"revision", "Long Integer", "long"},
-    {"typecode", "Long Integer", "long"},  {"msgcode", "Memo/Hyperlink \\(255\\)", "memo"},
+    {"subject", "Text \\(255\\)", "text"}, {"revision", "Long Integer", "integer"},
+    {"typecode", "Long Integer", "integer"}, {"msgcode", "Memo/Hyperlink \\(255\\)", "text"},
 };
 
 TEST(MakeTemplate, IsAJet4FileWithTheSnippetTable) {
@@ -89,22 +89,19 @@ TEST(MakeTemplate, IsAJet4FileWithTheSnippetTable) {
         out, std::regex("\\[" + std::string(f.name) + "\\]\\s+" + f.schema + "[,\\s]")))
         << f.name << " in\n"
         << out;
-  out = RunCommand("mdb-schema --indexes " + Quote(path) + " access", &code);
-  EXPECT_NE(out.find("PrimaryKey"), std::string::npos) << out;
+  // (Its Access form prints no indexes.)
+  out = RunCommand("mdb-schema --indexes " + Quote(path) + " postgres", &code);
+  EXPECT_NE(out.find("PRIMARY KEY (\"id\")"), std::string::npos) << out;
 }
 
-// Reads Table1 of path with mdb-reader: one line of "name:type" fields,
-// then a JSON line per row.
+// Table1 of path as mdb-reader reads it, in the canonical form of the
+// project's reader comparison (jet_compare/print.mjs): a line naming the
+// fields and their kinds, then a line a row.
 std::string ReadWithMdbReader(const std::string &path, int *code) {
-  const std::string script =
-      "const {createRequire}=require('module');"
-      "const r=createRequire(process.argv[1]+'/');"
-      "const M=r('mdb-reader');const R=M.default||M;"
-      "const t=new R(require('fs').readFileSync(process.argv[2])).getTable('Table1');"
-      "console.log(t.getColumns().map(c=>c.name+':'+c.type).join(' '));"
-      "for(const row of t.getData())console.log(JSON.stringify(row));";
-  return RunCommand(
-      "node -e " + Quote(script) + " " + Quote(TALLIX_NODE_MODULES) + " " + Quote(path), code);
+  return RunCommand(std::string("node ") + Quote(TALLIX_PRINT_SCRIPT) +
+                        " --reader=mdb-reader --modules=" + Quote(TALLIX_NODE_MODULES) + " " +
+                        Quote(path) + " Table1",
+                    code);
 }
 
 TEST(MakeTemplate, MdbReaderReadsTheTable) {
@@ -114,9 +111,8 @@ TEST(MakeTemplate, MdbReaderReadsTheTable) {
   const std::string out = ReadWithMdbReader(path, &code);
   ASSERT_EQ(code, 0) << "Node.js and mdb-reader (scripts/install-deps.sh) must be installed: "
                      << out;
-  std::string expected;
-  for (const auto &f : kSnippetFields)
-    expected += std::string(expected.empty() ? "" : " ") + f.name + ":" + f.reader;
+  std::string expected = "# Table1";
+  for (const auto &f : kSnippetFields) expected += std::string("\t") + f.name + ":" + f.reader;
   EXPECT_EQ(out, expected + "\n");
 }
 
@@ -157,7 +153,7 @@ TEST(MakeTemplate, TheDriverWritesRowsOutsideReadersRead) {
   EXPECT_EQ(exported.find("subject 3"), std::string::npos) << exported;
   const std::string read = ReadWithMdbReader(path, &code);
   ASSERT_EQ(code, 0) << read;
-  EXPECT_NE(read.find("\"author\":\"bob\""), std::string::npos) << read;
+  EXPECT_NE(read.find("\tbob\t"), std::string::npos) << read;
 }
 
 // A copy of a genuine fixture to write to.

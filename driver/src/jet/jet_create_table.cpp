@@ -425,7 +425,8 @@ JetTable JetCreateTable(JetFile &file, const TableDef &definition, const std::st
     CheckName(c.name, "field");
     NewField f = FieldFor(file, c);
     const bool key = !primaryKey.empty() && SameName(c.name, primaryKey);
-    if (c.notNull && !key)
+    // (A Yes/No field is never NULL by its kind: no rule to mark.)
+    if (c.notNull && !key && c.type != AccessType::YesNo)
       Refuse(file, "field '" + c.name + "' would be required, which this driver cannot yet mark");
     if (key) {
       if (f.longValue) Refuse(file, "a memo or OLE field cannot be the primary key");

@@ -132,57 +132,15 @@ void OpenJetSource(Database &d, const std::string &password) {
   d.fileSize = (long long)st.st_size;
 }
 
-void ReopenJetIfChanged(Database &d, bool cursorOpen) {
+bool RefreshJetSource(Database &d) {
   const std::string notice = RecoverJetJournal(d.path, d.shownPath);
   if (!notice.empty()) d.notice = notice;
   struct stat st;
-  const bool there = stat(d.path.c_str(), &st) == 0;
-  const bool same = there && (long long)st.st_dev == d.fileDevice &&
-                    (long long)st.st_ino == d.fileInode && st.st_size >= d.jet->map->size;
-  if (same) {
-    // Grown by another connection's commit: its new pages become readable.
-    if (st.st_size != d.jet->map->size && d.jet->changed.empty()) JetMapGrownFile(*d.jet);
-    d.fileSize = (long long)st.st_size;
-    return;
-  }
-  std::string held;
-  if (!there)
-    held = " was removed or renamed by another program; nothing written now would reach it";
-  else if (cursorOpen || !sqlite3_get_autocommit(d.db))
-    held =
-        " was replaced by another program while this connection had it open; close the "
-        "connection's open cursors and end its transaction, then run the statement again";
-  if (!held.empty()) throw DriverError("HY000", "The Access file " + Quoted(d) + held);
-  // Replaced (a restore, a sync tool) or cut back: the file now there is
-  // the one to read and write.
-  Database now;
-  now.autocommit = d.autocommit;
-  OpenDatabase(now, d.path, d.shownPath, d.password);
-  CloseDatabase(d);
-  d = std::move(now);
-}
-
-void CreateJetTable(Database &d, const TableDef &table, const std::string &primaryKey) {
-  JetFile &file = *d.jet;
-  // The connection is opened again below: nothing of it may be in use.
-  if (sqlite3_next_stmt(d.db, nullptr))
-    throw DriverError("HY000", "A table cannot be made in the Access file " + Quoted(d) +
-                                   " while a cursor of this connection is open; close it first");
-  if (!file.changed.empty() || file.pageCount != file.filePages)
-    throw DriverError("HY000", "A table cannot be made in the Access file " + Quoted(d) +
-                                   " while this connection's transaction has changes; commit "
-                                   "or roll them back first");
-  JetLockWrite(file);
-  try {
-    JetCreateTable(file, table, primaryKey);
-    JetCommit(file);
-  } catch (...) {
-    JetRollback(file);
-    throw;
-  }
-  Database now;
-  now.autocommit = d.autocommit;
-  OpenDatabase(now, d.path, d.shownPath, d.password);
-  CloseDatabase(d);
-  d = std::move(now);
+  if (stat(d.path.c_str(), &st) != 0 || (long long)st.st_dev != d.fileDevice ||
+      (long long)st.st_ino != d.fileInode || st.st_size < d.jet->map->size)
+    return false;
+  // Grown by another connection's commit: its new pages become readable.
+  if (st.st_size != d.jet->map->size && d.jet->changed.empty()) JetMapGrownFile(*d.jet);
+  d.fileSize = (long long)st.st_size;
+  return true;
 }

@@ -19,20 +19,11 @@
 void OpenJetSource(Database &d, const std::string &password);
 
 // Called before each statement on a Jet source: plays back a journal left
-// by a writer that died; makes pages another connection's commit added
-// readable; and when the file at d.path is no longer the one opened (a
-// restore or a sync tool replaced it), opens the file now there, so that a
-// write never reaches the replaced one. Throws DriverError HY000 instead
-// when cursorOpen or a transaction is open, or when the file is gone.
-void ReopenJetIfChanged(Database &d, bool cursorOpen);
-
-// Makes the table in the Jet file of d (jet/jet_create_table.h) and
-// commits it at once through the journal, outside the connection's
-// transaction; then opens the file again so that the table is served like
-// the others (another connection sees it when it connects again). Throws
-// DriverError HY000 while a cursor of the connection is open or its
-// transaction has changes (commit or roll them back first), and as
-// JetCreateTable and JetCommit do; the file is then unchanged.
-void CreateJetTable(Database &d, const TableDef &table, const std::string &primaryKey);
+// by a writer that died (d.notice says when one was set aside) and makes
+// the pages another connection's commit added readable. Returns whether
+// the path still names the file opened, whole; when not (a restore or a
+// sync tool replaced it, or it was cut back), the caller opens the file now
+// there (ReopenIfChanged), so that a write never reaches the replaced one.
+bool RefreshJetSource(Database &d);
 
 #endif

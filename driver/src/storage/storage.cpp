@@ -425,8 +425,12 @@ long long ModifiedNs(const struct stat &st) {
 }
 
 void ReopenIfChanged(Database &d, bool cursorOpen) {
-  if (d.db && d.jetSource) return ReopenJetIfChanged(d, cursorOpen);
-  if (!d.db || (d.readOnly && !d.asItStood)) return;
+  if (!d.db) return;
+  bool whole = true;  // a Jet file not cut back since it was opened
+  if (d.jetSource)
+    whole = RefreshJetSource(d);
+  else if (d.readOnly && !d.asItStood)
+    return;
   struct stat st;
   const bool there = stat(d.path.c_str(), &st) == 0;
   std::string held;  // why the file cannot be opened again now
@@ -440,7 +444,8 @@ void ReopenIfChanged(Database &d, bool cursorOpen) {
           " was changed by another program while this connection read it; close the "
           "connection's open cursors and run the statement again";
   } else {
-    if (there && (long long)st.st_dev == d.fileDevice && (long long)st.st_ino == d.fileInode)
+    if (there && whole && (long long)st.st_dev == d.fileDevice &&
+        (long long)st.st_ino == d.fileInode)
       return;
     if (!there)
       held = " was removed or renamed by another program; nothing written now would reach it";
@@ -452,7 +457,7 @@ void ReopenIfChanged(Database &d, bool cursorOpen) {
   if (!held.empty()) throw DriverError("HY000", "The file " + Describe(d) + held);
   Database now;
   now.autocommit = d.autocommit;
-  OpenDatabase(now, d.path, d.shownPath);
+  OpenDatabase(now, d.path, d.shownPath, d.password);
   CloseDatabase(d);
   d = std::move(now);
 }

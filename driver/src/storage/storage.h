@@ -57,12 +57,14 @@ void CloseDatabase(Database &d);
 // A file's last change, in nanoseconds, for telling whether it changed.
 long long ModifiedNs(const struct stat &st);
 
-// Called before each statement. A file read as it stood (d.asItStood)
+// Called before each statement. A genuine Access file first gets a
+// journal a dead writer left played back and another connection's new
+// pages mapped (RefreshJetSource). A file read as it stood (d.asItStood)
 // that another program has changed since, or that a writer has opened, is
 // opened again, so that it is read as it is now: the engine, told the file
 // never changes, would mix old and new pages and call it damaged. A file of
-// the driver's own that another program replaced at its path (a restore, a
-// sync tool) is opened again too, so that writes go into the file now
+// the driver's own or an Access file that another program replaced at its
+// path (a restore, a sync tool) is opened again too, so that writes go into the file now
 // there and never into the one replaced. Throws DriverError HY000 instead
 // when cursorOpen (a cursor of the connection is still reading it) or a
 // transaction is open, or when the file is no longer at its path, and

@@ -144,3 +144,26 @@ bool RefreshJetSource(Database &d) {
   d.fileSize = (long long)st.st_size;
   return true;
 }
+void CreateJetTable(Database &d, const TableDef &table, const std::string &primaryKey) {
+  JetFile &file = *d.jet;
+  // The connection is opened again below: nothing of it may be in use.
+  if (sqlite3_next_stmt(d.db, nullptr))
+    throw DriverError("HY000", "A table cannot be made in the Access file " + Quoted(d) +
+                                   " while a cursor of this connection is open; close it first");
+  if (!file.changed.empty() || file.pageCount != file.filePages)
+    throw DriverError("HY000", "A table cannot be made in the Access file " + Quoted(d) +
+                                   " while this connection's transaction has changes; commit "
+                                   "or roll them back first");
+  JetLockWrite(file);
+  try {
+    JetCreateTable(file, table, primaryKey);
+    JetCommit(file);
+  } catch (...) {
+    JetRollback(file);
+    throw;
+  }
+  Database now;
+  now.autocommit = d.autocommit;
+  OpenDatabase(now, d.path, d.shownPath, d.password);
+  CloseDatabase(d);
+  d = std::move(now);

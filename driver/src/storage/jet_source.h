@@ -26,4 +26,13 @@ void OpenJetSource(Database &d, const std::string &password);
 // there (ReopenIfChanged), so that a write never reaches the replaced one.
 bool RefreshJetSource(Database &d);
 
+// Makes the table in the Jet file of d (jet/jet_create_table.h) and
+// commits it at once through the journal, outside the connection's
+// transaction; then opens the file again so that the table is served like
+// the others (another connection sees it when it connects again). Throws
+// DriverError HY000 while a cursor of the connection is open or its
+// transaction has changes (commit or roll them back first), and as
+// JetCreateTable and JetCommit do; the file is then unchanged.
+void CreateJetTable(Database &d, const TableDef &table, const std::string &primaryKey);
+
 #endif

@@ -144,6 +144,7 @@ bool RefreshJetSource(Database &d) {
   d.fileSize = (long long)st.st_size;
   return true;
 }
+
 void CreateJetTable(Database &d, const TableDef &table, const std::string &primaryKey) {
   JetFile &file = *d.jet;
   // The connection is opened again below: nothing of it may be in use.
@@ -167,3 +168,4 @@ void CreateJetTable(Database &d, const TableDef &table, const std::string &prima
   OpenDatabase(now, d.path, d.shownPath, d.password);
   CloseDatabase(d);
   d = std::move(now);
+}

@@ -313,6 +313,9 @@ struct CrashCase {
   std::vector<Kill> kills;  // one writer after the other on the same file
 };
 
+// How test listings name a case.
+void PrintTo(const CrashCase &c, std::ostream *out) { *out << c.fixture << " seed " << c.seed; }
+
 class KilledWriter : public ::testing::TestWithParam<CrashCase> {};
 
 // A writer killed at random moments, one after the other on one copy of

@@ -7,11 +7,10 @@
 #include <odbcinst.h>
 
 #include "odbc/connection_string.h"
+#include "odbc/driver_info.h"
 #include "odbc/entry_guard.h"
 
 namespace {
-
-const char kDriverName[] = "libtallixodbc.so";
 
 // New handles; a statement needs a connected connection (08003). An
 // environment has no handle to report on: SQL_ERROR alone tells.
@@ -533,357 +532,32 @@ ODBC_EXPORT SQLRETURN SQL_API SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt, 
   });
 }
 
+// Answers from the table of FindInfo: text cut with 01004 when the buffer
+// is short, numbers of the size the information type has.
 ODBC_EXPORT SQLRETURN SQL_API SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT type, SQLPOINTER value,
                                          SQLSMALLINT capacity, SQLSMALLINT *length) {
   return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
-    std::string text;
-    bool isText = true;
-    SQLUINTEGER u32 = 0;
-    SQLUSMALLINT u16 = 0;
-    int size = 0;  // 2 or 4 for numbers
-    switch (type) {
-      case SQL_DRIVER_NAME:
-        text = kDriverName;
-        break;
-      case SQL_DRIVER_VER:
-        text = "01.00.0000";
-        break;
-      case SQL_DRIVER_ODBC_VER:
-        text = "03.00";
-        break;
-      case SQL_ODBC_VER:
-        text = "03.00";
-        break;
-      case SQL_DBMS_NAME:
-        text = "ACCESS";
-        break;
-      case SQL_DBMS_VER:
-        text = "04.00.0000";
-        break;
-      case SQL_SERVER_NAME:
-        text = "ACCESS";
-        break;
-      case SQL_DATA_SOURCE_NAME:
-        text = "";
-        break;
-      case SQL_DATABASE_NAME:
+    const InfoAnswer *answer = FindInfo(type);
+    if (!answer)
+      return Fail(d->diags, "HY096", "Information type out of range: " + std::to_string(type));
+    std::string text = answer->text ? answer->text : "";
+    switch (answer->kind) {
+      case InfoKind::Short:
+        if (value) *(SQLUSMALLINT *)value = (SQLUSMALLINT)answer->number;
+        if (length) *length = sizeof(SQLUSMALLINT);
+        return SQL_SUCCESS;
+      case InfoKind::Int:
+        if (value) *(SQLUINTEGER *)value = answer->number;
+        if (length) *length = sizeof(SQLUINTEGER);
+        return SQL_SUCCESS;
+      case InfoKind::DatabaseName:
         text = d->db.shownPath;
         break;
-      case SQL_USER_NAME:
-        text = "admin";
-        break;
-      case SQL_DATA_SOURCE_READ_ONLY:
+      case InfoKind::DataSourceReadOnly:
         text = d->db.readOnly ? "Y" : "N";
         break;
-      case SQL_ACCESSIBLE_TABLES:
-      case SQL_ACCESSIBLE_PROCEDURES:
-        text = "Y";
+      case InfoKind::Text:
         break;
-      case SQL_IDENTIFIER_QUOTE_CHAR:
-        text = "`";
-        break;
-      case SQL_SEARCH_PATTERN_ESCAPE:
-        text = "\\";
-        break;
-      case SQL_CATALOG_NAME_SEPARATOR:
-        text = ".";
-        break;
-      case SQL_CATALOG_TERM:
-        text = "DATABASE";
-        break;
-      case SQL_CATALOG_NAME:
-        text = "N";
-        break;
-      case SQL_SCHEMA_TERM:
-        text = "";
-        break;
-      case SQL_TABLE_TERM:
-        text = "TABLE";
-        break;
-      case SQL_PROCEDURE_TERM:
-        text = "QUERY";
-        break;
-      case SQL_PROCEDURES:
-      case SQL_EXPRESSIONS_IN_ORDERBY:
-      case SQL_MULT_RESULT_SETS:
-      case SQL_OUTER_JOINS:
-      case SQL_ORDER_BY_COLUMNS_IN_SELECT:
-        text = "N";
-        break;
-      case SQL_COLUMN_ALIAS:
-        text = "Y";
-        break;
-      case SQL_LIKE_ESCAPE_CLAUSE:
-        text = "N";
-        break;
-      case SQL_NEED_LONG_DATA_LEN:
-      case SQL_ROW_UPDATES:
-      case SQL_DESCRIBE_PARAMETER:
-      case SQL_MAX_ROW_SIZE_INCLUDES_LONG:
-      case SQL_INTEGRITY:
-        text = "N";
-        break;
-      case SQL_SPECIAL_CHARACTERS:
-        text = "~@#$%^&*_-+=\\}{\"';:?/><,.![]|";
-        break;
-      case SQL_KEYWORDS:
-        text = "";
-        break;
-      case SQL_COLLATION_SEQ:
-        text = "Windows-1252, case-insensitive";
-        break;
-      default:
-        isText = false;
-    }
-    if (!isText) {
-      switch (type) {
-        case SQL_GETDATA_EXTENSIONS:
-          size = 4;
-          u32 = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
-          break;
-        case SQL_CURSOR_COMMIT_BEHAVIOR:
-        case SQL_CURSOR_ROLLBACK_BEHAVIOR:
-          size = 2;
-          u16 = SQL_CB_CLOSE;
-          break;
-        case SQL_TXN_CAPABLE:
-          size = 2;
-          u16 = SQL_TC_DML;
-          break;
-        case SQL_DEFAULT_TXN_ISOLATION:
-        case SQL_TXN_ISOLATION_OPTION:
-          size = 4;
-          u32 = SQL_TXN_SERIALIZABLE;
-          break;
-        case SQL_MAX_DRIVER_CONNECTIONS:
-        case SQL_MAX_CONCURRENT_ACTIVITIES:
-          size = 2;
-          u16 = 0;
-          break;
-        case SQL_SCROLL_OPTIONS:
-          size = 4;
-          u32 = SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN | SQL_SO_STATIC;
-          break;
-        case SQL_SCROLL_CONCURRENCY:
-          size = 4;
-          u32 = SQL_SCCO_READ_ONLY | SQL_SCCO_OPT_VALUES;
-          break;
-        case SQL_STATIC_SENSITIVITY:
-          size = 4;
-          u32 = 0;
-          break;
-        case SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1:
-        case SQL_KEYSET_CURSOR_ATTRIBUTES1:
-        case SQL_STATIC_CURSOR_ATTRIBUTES1:
-          size = 4;
-          u32 = SQL_CA1_NEXT;
-          break;
-        case SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2:
-        case SQL_KEYSET_CURSOR_ATTRIBUTES2:
-        case SQL_STATIC_CURSOR_ATTRIBUTES2:
-          size = 4;
-          u32 = SQL_CA2_READ_ONLY_CONCURRENCY | SQL_CA2_OPT_VALUES_CONCURRENCY;
-          break;
-        case SQL_DYNAMIC_CURSOR_ATTRIBUTES1:
-        case SQL_DYNAMIC_CURSOR_ATTRIBUTES2:
-          size = 4;
-          u32 = 0;
-          break;
-        case SQL_FETCH_DIRECTION:
-          size = 4;
-          u32 = SQL_FD_FETCH_NEXT;
-          break;
-        case SQL_POS_OPERATIONS:
-        case SQL_POSITIONED_STATEMENTS:
-        case SQL_LOCK_TYPES:
-        case SQL_BOOKMARK_PERSISTENCE:
-          size = 4;
-          u32 = 0;
-          break;
-        case SQL_ASYNC_MODE:
-          size = 4;
-          u32 = SQL_AM_NONE;
-          break;
-        case SQL_ODBC_INTERFACE_CONFORMANCE:
-          size = 4;
-          u32 = SQL_OIC_CORE;
-          break;
-        case SQL_SQL_CONFORMANCE:
-          size = 4;
-          u32 = SQL_SC_SQL92_ENTRY;
-          break;
-        case SQL_ODBC_API_CONFORMANCE:
-          size = 2;
-          u16 = SQL_OAC_LEVEL1;
-          break;
-        case SQL_ODBC_SQL_CONFORMANCE:
-          size = 2;
-          u16 = SQL_OSC_MINIMUM;
-          break;
-        case SQL_ODBC_SAG_CLI_CONFORMANCE:
-          size = 2;
-          u16 = SQL_OSCC_COMPLIANT;
-          break;
-        case SQL_IDENTIFIER_CASE:
-        case SQL_QUOTED_IDENTIFIER_CASE:
-          size = 2;
-          u16 = SQL_IC_MIXED;
-          break;
-        case SQL_NULL_COLLATION:
-          size = 2;
-          u16 = SQL_NC_LOW;
-          break;
-        case SQL_CONCAT_NULL_BEHAVIOR:
-          size = 2;
-          u16 = SQL_CB_NON_NULL;
-          break;
-        case SQL_CORRELATION_NAME:
-          size = 2;
-          u16 = SQL_CN_NONE;
-          break;
-        case SQL_NON_NULLABLE_COLUMNS:
-          size = 2;
-          u16 = SQL_NNC_NON_NULL;
-          break;
-        case SQL_FILE_USAGE:
-          size = 2;
-          u16 = SQL_FILE_QUALIFIER;
-          break;
-        case SQL_GROUP_BY:
-          size = 2;
-          u16 = SQL_GB_NOT_SUPPORTED;
-          break;
-        case SQL_MAX_COLUMN_NAME_LEN:
-        case SQL_MAX_TABLE_NAME_LEN:
-          size = 2;
-          u16 = 64;
-          break;
-        case SQL_MAX_CURSOR_NAME_LEN:
-        case SQL_MAX_SCHEMA_NAME_LEN:
-        case SQL_MAX_CATALOG_NAME_LEN:
-        case SQL_MAX_USER_NAME_LEN:
-        case SQL_MAX_PROCEDURE_NAME_LEN:
-          size = 2;
-          u16 = 0;
-          break;
-        case SQL_MAX_COLUMNS_IN_SELECT:
-        case SQL_MAX_COLUMNS_IN_TABLE:
-        case SQL_MAX_COLUMNS_IN_ORDER_BY:
-        case SQL_MAX_COLUMNS_IN_GROUP_BY:
-        case SQL_MAX_COLUMNS_IN_INDEX:
-          size = 2;
-          u16 = 255;
-          break;
-        case SQL_MAX_TABLES_IN_SELECT:
-          size = 2;
-          u16 = 1;
-          break;
-        case SQL_MAX_STATEMENT_LEN:
-        case SQL_MAX_ROW_SIZE:
-        case SQL_MAX_CHAR_LITERAL_LEN:
-        case SQL_MAX_BINARY_LITERAL_LEN:
-        case SQL_MAX_INDEX_SIZE:
-          size = 4;
-          u32 = 0;
-          break;
-        case SQL_SCHEMA_USAGE:
-        case SQL_CATALOG_USAGE:
-        case SQL_SUBQUERIES:
-        case SQL_UNION:
-        case SQL_ALTER_TABLE:
-        case SQL_STRING_FUNCTIONS:
-        case SQL_NUMERIC_FUNCTIONS:
-        case SQL_SYSTEM_FUNCTIONS:
-        case SQL_TIMEDATE_FUNCTIONS:
-        case SQL_CONVERT_FUNCTIONS:
-        case SQL_OJ_CAPABILITIES:
-        case SQL_DATETIME_LITERALS:
-        case SQL_BATCH_SUPPORT:
-        case SQL_BATCH_ROW_COUNT:
-        case SQL_PARAM_ARRAY_ROW_COUNTS:
-        case SQL_PARAM_ARRAY_SELECTS:
-        case SQL_TIMEDATE_ADD_INTERVALS:
-        case SQL_TIMEDATE_DIFF_INTERVALS:
-        case SQL_DROP_VIEW:
-        case SQL_CREATE_VIEW:
-        case SQL_INDEX_KEYWORDS:
-        case SQL_INFO_SCHEMA_VIEWS:
-        case SQL_AGGREGATE_FUNCTIONS:
-        case SQL_DDL_INDEX:
-        case SQL_SQL92_PREDICATES:
-        case SQL_SQL92_VALUE_EXPRESSIONS:
-        case SQL_SQL92_STRING_FUNCTIONS:
-        case SQL_SQL92_NUMERIC_VALUE_FUNCTIONS:
-        case SQL_SQL92_DATETIME_FUNCTIONS:
-        case SQL_SQL92_RELATIONAL_JOIN_OPERATORS:
-        case SQL_SQL92_ROW_VALUE_CONSTRUCTOR:
-        case SQL_SQL92_GRANT:
-        case SQL_SQL92_REVOKE:
-        case SQL_SQL92_FOREIGN_KEY_DELETE_RULE:
-        case SQL_SQL92_FOREIGN_KEY_UPDATE_RULE:
-        case SQL_CONVERT_CHAR:
-        case SQL_CONVERT_VARCHAR:
-        case SQL_CONVERT_LONGVARCHAR:
-        case SQL_CONVERT_INTEGER:
-        case SQL_CONVERT_SMALLINT:
-        case SQL_CONVERT_TINYINT:
-        case SQL_CONVERT_DOUBLE:
-        case SQL_CONVERT_REAL:
-        case SQL_CONVERT_NUMERIC:
-        case SQL_CONVERT_TIMESTAMP:
-        case SQL_CONVERT_BIT:
-        case SQL_CONVERT_BINARY:
-        case SQL_CONVERT_VARBINARY:
-        case SQL_CONVERT_LONGVARBINARY:
-        case SQL_CONVERT_DATE:
-        case SQL_CONVERT_TIME:
-        case SQL_CONVERT_DECIMAL:
-        case SQL_CONVERT_FLOAT:
-        case SQL_CONVERT_BIGINT:
-          size = 4;
-          u32 = 0;
-          break;
-        case SQL_CREATE_TABLE:
-          size = 4;
-          u32 = SQL_CT_CREATE_TABLE | SQL_CT_COLUMN_CONSTRAINT | SQL_CT_TABLE_CONSTRAINT;
-          break;
-        case SQL_DROP_TABLE:
-          size = 4;
-          u32 = SQL_DT_DROP_TABLE;
-          break;
-        case SQL_INSERT_STATEMENT:
-          size = 4;
-          u32 = SQL_IS_INSERT_LITERALS;
-          break;
-        case SQL_ACTIVE_ENVIRONMENTS:
-          size = 2;
-          u16 = 0;
-          break;
-        case SQL_MAX_ASYNC_CONCURRENT_STATEMENTS:
-          size = 4;
-          u32 = 0;
-          break;
-        case SQL_CURSOR_SENSITIVITY:
-          size = 4;
-          u32 = SQL_INSENSITIVE;
-          break;
-        case SQL_STANDARD_CLI_CONFORMANCE:
-          size = 4;
-          u32 = 0;
-          break;
-        default:
-          return Fail(d->diags, "HY096", "Information type out of range: " + std::to_string(type));
-      }
-      if (size == 0)
-        return Fail(d->diags, "HY096", "Information type out of range: " + std::to_string(type));
-      if (value) {
-        if (size == 2)
-          *(SQLUSMALLINT *)value = u16;
-        else
-          *(SQLUINTEGER *)value = u32;
-      }
-      if (length) *length = (SQLSMALLINT)size;
-      return SQL_SUCCESS;
     }
     if (!CopyOut(text, (SQLCHAR *)value, capacity, length)) {
       AddDiag(d->diags, "01004", "String data, right truncated");

@@ -2,6 +2,7 @@
 // anything else: the file's tables and their columns, with ODBC search
 // patterns, for files of the driver's own and genuine Access files.
 #include <gtest/gtest.h>
+#include <map>
 
 #include "odbc_session.h"
 
@@ -181,3 +182,94 @@ TEST(CatalogOfAnAccessFile, ListsItsTablesAndColumns) {
 }
 
 }  // namespace
+
+// Every function that describes a type or a column says the same of each
+// type SQLGetTypeInfo lists: a table made of every listed TYPE_NAME is
+// described alike by SQLColumns, SQLDescribeCol and SQLColAttribute, and a
+// literal quoted as LITERAL_PREFIX and LITERAL_SUFFIX say is taken.
+TEST_F(Catalog, EveryFunctionDescribesATypeAlike) {
+  ASSERT_EQ(SQLGetTypeInfo(s.stmt, SQL_ALL_TYPES), SQL_SUCCESS);
+  const Rows types = FetchAll(s.stmt);
+  SQLFreeStmt(s.stmt, SQL_CLOSE);
+  ASSERT_EQ(types.size(), 12u);
+  std::string create = "CREATE TABLE AllTypes (";
+  for (size_t i = 0; i < types.size(); ++i)
+    create += (i ? ", c" : "c") + std::to_string(i) + " " + *types[i][0];
+  ASSERT_EQ(s.Exec(create + ")").rc, SQL_SUCCESS) << create;
+  const Rows columns = Columns("AllTypes", "%");
+  ASSERT_EQ(columns.size(), types.size());
+  ASSERT_EQ(s.Exec("SELECT * FROM AllTypes").rc, SQL_SUCCESS);
+  auto number = [&](SQLUSMALLINT col, SQLUSMALLINT field) {
+    SQLLEN n = -99;
+    EXPECT_EQ(SQLColAttribute(s.stmt, col, field, nullptr, 0, nullptr, &n), SQL_SUCCESS) << field;
+    return std::to_string(n);
+  };
+  auto text = [&](SQLUSMALLINT col, SQLUSMALLINT field) {
+    char buffer[64] = "";
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(SQLColAttribute(s.stmt, col, field, buffer, sizeof buffer, &length, nullptr),
+              SQL_SUCCESS)
+        << field;
+    return std::string(buffer);
+  };
+  const Cell null;
+  for (size_t i = 0; i < types.size(); ++i) {
+    const Row &t = types[i], &c = columns[i];
+    const SQLUSMALLINT col = (SQLUSMALLINT)(i + 1);
+    SCOPED_TRACE(*t[0]);
+    SQLCHAR name[64];
+    SQLSMALLINT nameLength, type, digits, nullable;
+    SQLULEN size;
+    ASSERT_EQ(SQLDescribeCol(s.stmt, col, name, sizeof name, &nameLength, &type, &size, &digits,
+                             &nullable),
+              SQL_SUCCESS);
+    // Names and types.
+    EXPECT_EQ(c[5], t[0]);
+    EXPECT_EQ(text(col, SQL_DESC_TYPE_NAME), *t[0]);
+    EXPECT_EQ(c[4], t[1]);
+    EXPECT_EQ(std::to_string(type), *t[1]);
+    EXPECT_EQ(number(col, SQL_DESC_CONCISE_TYPE), *t[1]);
+    EXPECT_EQ(c[13], t[15]);
+    EXPECT_EQ(number(col, SQL_DESC_TYPE), *t[15]);
+    EXPECT_EQ(c[14], t[16]);
+    // Sizes: a field made without a size has the type's.
+    EXPECT_EQ(c[6], t[2]);
+    EXPECT_EQ(std::to_string(size), *t[2]);
+    EXPECT_EQ(number(col, SQL_DESC_LENGTH), *t[2]);
+    EXPECT_EQ(number(col, SQL_DESC_OCTET_LENGTH), *c[7]);
+    EXPECT_TRUE(c[15] == null || c[15] == c[7]);
+    // Scale and radix: NULL where a catalog row has it is 0 in a descriptor.
+    EXPECT_EQ(c[8], t[13]);
+    EXPECT_EQ(t[14], t[13]);
+    EXPECT_EQ(std::to_string(digits), t[13].value_or("0"));
+    EXPECT_EQ(number(col, SQL_DESC_SCALE), t[13].value_or("0"));
+    EXPECT_EQ(c[9], t[17]);
+    EXPECT_EQ(number(col, SQL_DESC_NUM_PREC_RADIX), t[17].value_or("0"));
+    // Literals.
+    EXPECT_EQ(text(col, SQL_DESC_LITERAL_PREFIX), t[3].value_or(""));
+    EXPECT_EQ(text(col, SQL_DESC_LITERAL_SUFFIX), t[4].value_or(""));
+    // Attributes; a descriptor calls what is no number unsigned.
+    EXPECT_EQ(number(col, SQL_DESC_CASE_SENSITIVE), *t[7]);
+    EXPECT_EQ(number(col, SQL_DESC_SEARCHABLE), *t[8]);
+    EXPECT_EQ(number(col, SQL_DESC_UNSIGNED), t[9].value_or(std::to_string(SQL_TRUE)));
+    EXPECT_EQ(number(col, SQL_DESC_FIXED_PREC_SCALE), *t[10]);
+    EXPECT_EQ(number(col, SQL_DESC_AUTO_UNIQUE_VALUE), t[11].value_or(std::to_string(SQL_FALSE)));
+    // A type never NULL makes fields never NULL.
+    if (*t[6] == std::to_string(SQL_NO_NULLS)) {
+      EXPECT_EQ(*c[10], std::to_string(SQL_NO_NULLS));
+      EXPECT_EQ(nullable, SQL_NO_NULLS);
+    }
+  }
+  SQLFreeStmt(s.stmt, SQL_CLOSE);
+  // A value of each type that has literals, written as one.
+  const std::map<std::string, std::string> kLiteralBodies = {
+      {"VARCHAR", "it''s"}, {"LONGCHAR", "long"}, {"DATETIME", "2001-02-03 04:05:06"}};
+  for (size_t i = 0; i < types.size(); ++i) {
+    const Row &t = types[i];
+    if (!t[3]) continue;
+    ASSERT_TRUE(kLiteralBodies.count(*t[0])) << "no literal to write of type " << *t[0];
+    const std::string sql = "INSERT INTO AllTypes (c" + std::to_string(i) + ") VALUES (" + *t[3] +
+                            kLiteralBodies.at(*t[0]) + t[4].value_or("") + ")";
+    EXPECT_EQ(s.Exec(sql).rc, SQL_SUCCESS) << sql;
+  }
+}

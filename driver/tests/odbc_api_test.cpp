@@ -676,6 +676,108 @@ TEST_F(Api, GetInfoAndFunctionsAnswerTheManager) {
   EXPECT_GE(types, 10);
 }
 
+// The answers of SQLGetInfo that clients act on, and beside them what the
+// driver does: cursors of every type it takes move forward only, names
+// quote with '`', ORDER BY takes expressions of fields not selected.
+TEST_F(Api, GetInfoTellsWhatTheDriverDoes) {
+  OdbcSession s;
+  ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+  const SQLUINTEGER kCursorKeeps =
+      SQL_CA2_READ_ONLY_CONCURRENCY | SQL_CA2_OPT_VALUES_CONCURRENCY | SQL_CA2_MAX_ROWS_SELECT;
+  const struct {
+    SQLUSMALLINT type;
+    SQLUINTEGER value;
+    SQLSMALLINT size;
+  } kNumbers[] = {
+      {SQL_SCROLL_OPTIONS, SQL_SO_FORWARD_ONLY, 4},
+      {SQL_FETCH_DIRECTION, SQL_FD_FETCH_NEXT, 4},
+      {SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT, 4},
+      {SQL_STATIC_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT, 4},
+      {SQL_KEYSET_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT, 4},
+      {SQL_DYNAMIC_CURSOR_ATTRIBUTES1, 0, 4},
+      {SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, kCursorKeeps, 4},
+      {SQL_STATIC_CURSOR_ATTRIBUTES2, kCursorKeeps, 4},
+      {SQL_KEYSET_CURSOR_ATTRIBUTES2, kCursorKeeps, 4},
+      {SQL_POS_OPERATIONS, 0, 4},
+      {SQL_GETDATA_EXTENSIONS, SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND, 4},
+      {SQL_TXN_CAPABLE, SQL_TC_ALL, 2},  // RollbackTakesBackTablesMadeOrDropped
+      {SQL_CURSOR_COMMIT_BEHAVIOR, SQL_CB_CLOSE, 2},
+      {SQL_CURSOR_ROLLBACK_BEHAVIOR, SQL_CB_CLOSE, 2},
+      {SQL_MAX_TABLES_IN_SELECT, 1, 2},
+      {SQL_CORRELATION_NAME, SQL_CN_NONE, 2},
+      {SQL_GROUP_BY, SQL_GB_NOT_SUPPORTED, 2},
+      {SQL_AGGREGATE_FUNCTIONS, SQL_AF_COUNT, 4},
+      {SQL_CONCAT_NULL_BEHAVIOR, SQL_CB_NON_NULL, 2},
+      {SQL_NULL_COLLATION, SQL_NC_LOW, 2},
+      {SQL_STRING_FUNCTIONS, 0, 4},
+  };
+  for (const auto &n : kNumbers) {
+    SQLUINTEGER wide = 0xdeadbeef;
+    SQLUSMALLINT narrow = 0xbeef;
+    SQLPOINTER value = n.size == 2 ? (SQLPOINTER)&narrow : (SQLPOINTER)&wide;
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(SQLGetInfo(s.dbc, n.type, value, sizeof wide, &length), SQL_SUCCESS) << n.type;
+    EXPECT_EQ(length, n.size) << n.type;
+    EXPECT_EQ(n.size == 2 ? narrow : wide, n.value) << n.type;
+  }
+  const struct {
+    SQLUSMALLINT type;
+    const char *value;
+  } kTexts[] = {
+      {SQL_DBMS_NAME, "ACCESS"},         {SQL_DATA_SOURCE_READ_ONLY, "N"},
+      {SQL_DATABASE_NAME, path.c_str()}, {SQL_IDENTIFIER_QUOTE_CHAR, "`"},
+      {SQL_SEARCH_PATTERN_ESCAPE, "\\"}, {SQL_COLUMN_ALIAS, "Y"},
+      {SQL_EXPRESSIONS_IN_ORDERBY, "Y"}, {SQL_ORDER_BY_COLUMNS_IN_SELECT, "N"},
+      {SQL_MULT_RESULT_SETS, "N"},
+  };
+  for (const auto &t : kTexts) {
+    char text[512] = "";
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(SQLGetInfo(s.dbc, t.type, text, sizeof text, &length), SQL_SUCCESS) << t.type;
+    EXPECT_STREQ(text, t.value) << t.type;
+  }
+  char shortBuffer[3];
+  SQLSMALLINT length = 0;
+  SQLRETURN rc = SQLGetInfo(s.dbc, SQL_DBMS_NAME, shortBuffer, sizeof shortBuffer, &length);
+  EXPECT_EQ(Diagnose(SQL_HANDLE_DBC, s.dbc, rc).state, "01004");
+  EXPECT_EQ(length, 6);
+  rc = SQLGetInfo(s.dbc, 9999, shortBuffer, sizeof shortBuffer, &length);
+  EXPECT_EQ(Diagnose(SQL_HANDLE_DBC, s.dbc, rc).state, "HY096");
+
+  // What the driver does.
+  ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject, revision) VALUES ('a', 2)").rc, SQL_SUCCESS);
+  ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject, revision) VALUES ('b', 1)").rc, SQL_SUCCESS);
+  EXPECT_EQ(s.Query("SELECT `subject` FROM `Table1` ORDER BY revision * -1"),
+            (Rows{{Cell("a")}, {Cell("b")}}));
+  const struct {
+    SQLULEN cursor;
+    SQLUSMALLINT attributes;
+  } kCursors[] = {{SQL_CURSOR_FORWARD_ONLY, SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1},
+                  {SQL_CURSOR_STATIC, SQL_STATIC_CURSOR_ATTRIBUTES1},
+                  {SQL_CURSOR_KEYSET_DRIVEN, SQL_KEYSET_CURSOR_ATTRIBUTES1}};
+  const struct {
+    SQLSMALLINT orientation;
+    SQLUINTEGER needs;
+  } kMoves[] = {{SQL_FETCH_NEXT, SQL_CA1_NEXT},        {SQL_FETCH_FIRST, SQL_CA1_ABSOLUTE},
+                {SQL_FETCH_LAST, SQL_CA1_ABSOLUTE},    {SQL_FETCH_ABSOLUTE, SQL_CA1_ABSOLUTE},
+                {SQL_FETCH_PRIOR, SQL_CA1_RELATIVE},   {SQL_FETCH_RELATIVE, SQL_CA1_RELATIVE},
+                {SQL_FETCH_BOOKMARK, SQL_CA1_BOOKMARK}};
+  for (const auto &c : kCursors) {
+    SQLUINTEGER offered = 0;
+    SQLGetInfo(s.dbc, c.attributes, &offered, sizeof offered, nullptr);
+    for (const auto &m : kMoves) {
+      SQLFreeStmt(s.stmt, SQL_CLOSE);
+      ASSERT_TRUE(
+          SQL_SUCCEEDED(SQLSetStmtAttr(s.stmt, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)c.cursor, 0)));
+      ASSERT_EQ(SQLExecDirect(s.stmt, (SQLCHAR *)"SELECT subject FROM Table1", SQL_NTS),
+                SQL_SUCCESS);
+      rc = SQLFetchScroll(s.stmt, m.orientation, 1);
+      EXPECT_EQ(SQL_SUCCEEDED(rc), (offered & m.needs) != 0)
+          << "cursor " << c.cursor << ", orientation " << m.orientation;
+    }
+  }
+}
+
 // Parameters are not supported: a '?' is a syntax error (42000) and the
 // functions that bind or describe parameters are missing (IM001 from the
 // driver manager); SQLGetFunctions says so.

@@ -1,14 +1,14 @@
 // ODBC catalog functions: SQLTables and SQLColumns over the file's tables,
-// which general-purpose clients (query tools, spreadsheets) call first.
-#include <functional>
+// which general-purpose clients (query tools, spreadsheets) call first, and
+// SQLGetTypeInfo over the Access types.
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 #include "common/codepage.h"
-#include "odbc/odbc_common.h"
+#include "odbc/entry_guard.h"
 
 namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 // One cell of a catalog result: NULL, a number or text.
 struct Value {
@@ -19,7 +19,12 @@ struct Value {
 
 Value Num(long long n) { return Value{Value::Number, n, ""}; }
 Value Txt(const std::string &t) { return Value{Value::Text, 0, t}; }
-Value NumOrNull(const std::optional<long long> &n) { return n ? Num(*n) : Value(); }
+
+// A column of a catalog function's result.
+struct CatalogColumn {
+  const char *name;
+  AccessType type;
+};
 
 ResultColumn Column(const char *name, AccessType type) {
   ResultColumn c;
@@ -104,49 +109,12 @@ std::vector<const TableDef *> TablesOf(Database &d) {
   return tables;  // the map is keyed by the lower-case name
 }
 
-// Bytes of the C type a column of this type reads into by default.
-long long BufferLengthOf(const ResultColumn &c) {
-  switch (c.type) {
-    case AccessType::Counter:
-    case AccessType::Long:
-    case AccessType::Single:
-      return 4;
-    case AccessType::Integer:
-      return 2;
-    case AccessType::Byte:
-    case AccessType::YesNo:
-      return 1;
-    case AccessType::Double:
-      return 8;
-    case AccessType::Currency:
-      return 21;
-    case AccessType::DateTime:
-      return 16;
-    default:
-      return (long long)ColumnSizeOf(c);
-  }
-}
+// A number of the type's facts, NULL where it does not apply.
+Value FactOrNull(int fact) { return fact == kNone ? Value() : Num(fact); }
 
-std::optional<long long> DecimalDigitsOf(AccessType t) {
-  switch (t) {
-    case AccessType::Counter:
-    case AccessType::Long:
-    case AccessType::Integer:
-    case AccessType::Byte:
-    case AccessType::YesNo:
-    case AccessType::DateTime:
-      return 0;
-    case AccessType::Currency:
-      return 4;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<long long> RadixOf(AccessType t) {
-  if (t == AccessType::Single || t == AccessType::Double) return 2;
-  if (IsNumericType(t) && t != AccessType::YesNo) return 10;
-  return std::nullopt;
+// SQL_DATETIME_SUB of a type: the code of a timestamp for dates.
+Value DatetimeSubOf(AccessType t) {
+  return VerboseTypeOf(t) == SQL_DATETIME ? Num(SQL_CODE_TIMESTAMP) : Value();
 }
 
 // Opens the rows as the statement's cursor. They live in an SQLite
@@ -201,37 +169,32 @@ void AddColumnRows(StmtHandle *s, const std::string &catalog, const TableDef &t,
     ResultColumn r;
     r.type = c.type;
     r.size = c.size;
-    const SQLSMALLINT type = SqlTypeOf(c.type, odbc3);
-    const bool text = c.type == AccessType::Text || c.type == AccessType::Memo;
-    const bool dates = c.type == AccessType::DateTime;
-    rows.push_back({Txt(catalog), Value(), Txt(t.name), Txt(c.name), Num(type),
-                    Txt(TypeNameOf(c.type)), Num((long long)ColumnSizeOf(r)),
-                    Num(BufferLengthOf(r)), NumOrNull(DecimalDigitsOf(c.type)),
-                    NumOrNull(RadixOf(c.type)), Num(c.notNull ? SQL_NO_NULLS : SQL_NULLABLE),
-                    Value(), Value(), Num(dates ? SQL_DATETIME : type),
-                    dates ? Num(SQL_CODE_TIMESTAMP) : Value(),
-                    text ? Num((long long)ColumnSizeOf(r)) : Value(), Num((long long)i + 1),
+    const TypeFacts &f = FactsOf(c.type);
+    // Text and bytes have an octet length, the transfer length of their size.
+    const bool octets = f.transferLength == kNone;
+    rows.push_back({Txt(catalog), Value(), Txt(t.name), Txt(c.name), Num(SqlTypeOf(c.type, odbc3)),
+                    Txt(f.typeName), Num((long long)ColumnSizeOf(r)), Num(TransferLengthOf(r)),
+                    FactOrNull(f.decimalDigits), FactOrNull(f.radix),
+                    Num(c.notNull ? SQL_NO_NULLS : SQL_NULLABLE), Value(), Value(),
+                    Num(VerboseTypeOf(c.type)), DatetimeSubOf(c.type),
+                    octets ? Num(TransferLengthOf(r)) : Value(), Num((long long)i + 1),
                     Txt(c.notNull ? "NO" : "YES")});
   }
 }
 
 // Runs a catalog function on statement h: with no cursor open (24000
-// otherwise), list fills the rows, which become the statement's cursor.
-SQLRETURN ListCatalog(
-    SQLHSTMT h, const std::vector<ResultColumn> &columns,
-    const std::function<void(StmtHandle *, std::vector<std::vector<Value>> &)> &list) {
-  StmtHandle *s = AsStmt(h);
-  if (!s) return SQL_INVALID_HANDLE;
-  Lock lock(s->dbc->mutex);
-  ClearDiags(s->diags);
-  if (s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state");
-  std::vector<std::vector<Value>> rows;
-  try {
+// otherwise), list fills the rows, which become the statement's cursor of
+// those columns.
+template <class List>
+SQLRETURN ListCatalog(SQLHSTMT h, std::initializer_list<CatalogColumn> columns, List &&list) {
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state");
+    std::vector<std::vector<Value>> rows;
     list(s, rows);
-  } catch (const DriverError &e) {
-    return Fail(s->diags, e);
-  }
-  return OpenRows(s, columns, rows);
+    std::vector<ResultColumn> described;
+    for (const CatalogColumn &c : columns) described.push_back(Column(c.name, c.type));
+    return OpenRows(s, std::move(described), rows);
+  });
 }
 
 }  // namespace
@@ -244,14 +207,15 @@ ODBC_EXPORT SQLRETURN SQL_API SQLTables(SQLHSTMT h, SQLCHAR *catalogName, SQLSMA
                                         SQLCHAR *schemaName, SQLSMALLINT schemaLength,
                                         SQLCHAR *tableName, SQLSMALLINT tableLength,
                                         SQLCHAR *tableType, SQLSMALLINT typeLength) {
-  const auto catalog = Argument(catalogName, catalogLength),
-             schema = Argument(schemaName, schemaLength);
-  const auto table = Argument(tableName, tableLength), types = Argument(tableType, typeLength);
-  const std::vector<ResultColumn> columns = {
-      Column("TABLE_CAT", AccessType::Text), Column("TABLE_SCHEM", AccessType::Text),
-      Column("TABLE_NAME", AccessType::Text), Column("TABLE_TYPE", AccessType::Text),
-      Column("REMARKS", AccessType::Text)};
+  const std::initializer_list<CatalogColumn> columns = {{"TABLE_CAT", AccessType::Text},
+                                                        {"TABLE_SCHEM", AccessType::Text},
+                                                        {"TABLE_NAME", AccessType::Text},
+                                                        {"TABLE_TYPE", AccessType::Text},
+                                                        {"REMARKS", AccessType::Text}};
   return ListCatalog(h, columns, [&](StmtHandle *s, std::vector<std::vector<Value>> &rows) {
+    const auto catalog = Argument(catalogName, catalogLength),
+               schema = Argument(schemaName, schemaLength);
+    const auto table = Argument(tableName, tableLength), types = Argument(tableType, typeLength);
     auto empty = [](const std::optional<std::string> &v) { return v && v->empty(); };
     const std::string file = s->dbc->db.shownPath;
     if (catalog && *catalog == "%" && empty(schema) && empty(table)) {
@@ -277,28 +241,70 @@ ODBC_EXPORT SQLRETURN SQL_API SQLColumns(SQLHSTMT h, SQLCHAR *catalogName,
                                          SQLSMALLINT columnLength) {
   (void)catalogName, (void)catalogLength, (void)schemaName,
       (void)schemaLength;  // one file, no schemas
-  const auto table = Argument(tableName, tableLength), column = Argument(columnName, columnLength);
-  const std::vector<ResultColumn> columns = {Column("TABLE_CAT", AccessType::Text),
-                                             Column("TABLE_SCHEM", AccessType::Text),
-                                             Column("TABLE_NAME", AccessType::Text),
-                                             Column("COLUMN_NAME", AccessType::Text),
-                                             Column("DATA_TYPE", AccessType::Integer),
-                                             Column("TYPE_NAME", AccessType::Text),
-                                             Column("COLUMN_SIZE", AccessType::Long),
-                                             Column("BUFFER_LENGTH", AccessType::Long),
-                                             Column("DECIMAL_DIGITS", AccessType::Integer),
-                                             Column("NUM_PREC_RADIX", AccessType::Integer),
-                                             Column("NULLABLE", AccessType::Integer),
-                                             Column("REMARKS", AccessType::Text),
-                                             Column("COLUMN_DEF", AccessType::Text),
-                                             Column("SQL_DATA_TYPE", AccessType::Integer),
-                                             Column("SQL_DATETIME_SUB", AccessType::Integer),
-                                             Column("CHAR_OCTET_LENGTH", AccessType::Long),
-                                             Column("ORDINAL_POSITION", AccessType::Long),
-                                             Column("IS_NULLABLE", AccessType::Text)};
+  const std::initializer_list<CatalogColumn> columns = {
+      {"TABLE_CAT", AccessType::Text},           {"TABLE_SCHEM", AccessType::Text},
+      {"TABLE_NAME", AccessType::Text},          {"COLUMN_NAME", AccessType::Text},
+      {"DATA_TYPE", AccessType::Integer},        {"TYPE_NAME", AccessType::Text},
+      {"COLUMN_SIZE", AccessType::Long},         {"BUFFER_LENGTH", AccessType::Long},
+      {"DECIMAL_DIGITS", AccessType::Integer},   {"NUM_PREC_RADIX", AccessType::Integer},
+      {"NULLABLE", AccessType::Integer},         {"REMARKS", AccessType::Text},
+      {"COLUMN_DEF", AccessType::Text},          {"SQL_DATA_TYPE", AccessType::Integer},
+      {"SQL_DATETIME_SUB", AccessType::Integer}, {"CHAR_OCTET_LENGTH", AccessType::Long},
+      {"ORDINAL_POSITION", AccessType::Long},    {"IS_NULLABLE", AccessType::Text}};
   return ListCatalog(h, columns, [&](StmtHandle *s, std::vector<std::vector<Value>> &rows) {
+    const auto table = Argument(tableName, tableLength),
+               column = Argument(columnName, columnLength);
     for (const TableDef *t : TablesOf(s->dbc->db))
       if (MatchesPattern(t->name, table.value_or("%")))
         AddColumnRows(s, s->dbc->db.shownPath, *t, column.value_or("%"), rows);
+  });
+}
+
+// One row per Access type (FactsOf) of the SQL type asked for, or of all,
+// in the order of DATA_TYPE and then TYPE_NAME.
+ODBC_EXPORT SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT h, SQLSMALLINT type) {
+  const std::initializer_list<CatalogColumn> columns = {
+      {"TYPE_NAME", AccessType::Text},
+      {"DATA_TYPE", AccessType::Integer},
+      {"COLUMN_SIZE", AccessType::Long},
+      {"LITERAL_PREFIX", AccessType::Text},
+      {"LITERAL_SUFFIX", AccessType::Text},
+      {"CREATE_PARAMS", AccessType::Text},
+      {"NULLABLE", AccessType::Integer},
+      {"CASE_SENSITIVE", AccessType::Integer},
+      {"SEARCHABLE", AccessType::Integer},
+      {"UNSIGNED_ATTRIBUTE", AccessType::Integer},
+      {"FIXED_PREC_SCALE", AccessType::Integer},
+      {"AUTO_UNIQUE_VALUE", AccessType::Integer},
+      {"LOCAL_TYPE_NAME", AccessType::Text},
+      {"MINIMUM_SCALE", AccessType::Integer},
+      {"MAXIMUM_SCALE", AccessType::Integer},
+      {"SQL_DATA_TYPE", AccessType::Integer},
+      {"SQL_DATETIME_SUB", AccessType::Integer},
+      {"NUM_PREC_RADIX", AccessType::Long},
+      {"INTERVAL_PRECISION", AccessType::Integer}};
+  return ListCatalog(h, columns, [&](StmtHandle *s, std::vector<std::vector<Value>> &rows) {
+    const bool odbc3 = s->dbc->env->odbcVersion >= (SQLINTEGER)SQL_OV_ODBC3;
+    size_t count;
+    const TypeFacts *all = AllTypeFacts(&count);
+    std::vector<const TypeFacts *> listed;
+    for (size_t i = 0; i < count; ++i)
+      if (type == SQL_ALL_TYPES || type == SqlTypeOf(all[i].type, odbc3)) listed.push_back(&all[i]);
+    std::sort(listed.begin(), listed.end(), [&](const TypeFacts *a, const TypeFacts *b) {
+      const SQLSMALLINT ta = SqlTypeOf(a->type, odbc3), tb = SqlTypeOf(b->type, odbc3);
+      return ta != tb ? ta < tb : strcmp(a->typeName, b->typeName) < 0;
+    });
+    auto text = [](const char *v) { return v ? Txt(v) : Value(); };
+    for (const TypeFacts *f : listed) {
+      const bool number = IsNumericType(f->type);
+      rows.push_back({Txt(f->typeName), Num(SqlTypeOf(f->type, odbc3)), Num(f->columnSize),
+                      text(f->literalPrefix), text(f->literalSuffix), text(f->createParams),
+                      Num(f->nullable), Num(SQL_FALSE), Num(f->searchable),
+                      FactOrNull(f->isUnsigned), Num(f->fixedPrecScale ? SQL_TRUE : SQL_FALSE),
+                      number ? Num(f->autoUnique ? SQL_TRUE : SQL_FALSE) : Value(), Value(),
+                      FactOrNull(f->decimalDigits), FactOrNull(f->decimalDigits),
+                      Num(VerboseTypeOf(f->type)), DatetimeSubOf(f->type), FactOrNull(f->radix),
+                      Value()});
+    }
   });
 }

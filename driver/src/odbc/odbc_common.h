@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/driver_error.h"
+#include "common/type_facts.h"
 #include "odbc/odbc_handles.h"
 
 // Entry points keep C names and are the only symbols the module exports.
@@ -56,11 +57,22 @@ inline std::string InputText(SQLCHAR *text, SQLINTEGER length) {
   return std::string((const char *)text, (size_t)length);
 }
 
-// The ODBC SQL type of a column of an Access type.
+// The ODBC SQL type of a column of an Access type (FactsOf), dates as
+// ODBC 2 names them for an ODBC 2 application.
 SQLSMALLINT SqlTypeOf(AccessType t, bool odbc3);
+
+// SQL_DESC_TYPE, SQL_DATA_TYPE: the SQL type, but SQL_DATETIME for dates
+// in either ODBC version.
+SQLSMALLINT VerboseTypeOf(AccessType t);
 
 // Column size as ODBC defines it per type (characters for text).
 SQLULEN ColumnSizeOf(const ResultColumn &c);
+
+// Bytes a value fills in its default C type (BUFFER_LENGTH, octet length).
+SQLLEN TransferLengthOf(const ResultColumn &c);
+
+// Characters of the column's longest value as text.
+SQLLEN DisplaySizeOf(const ResultColumn &c);
 
 // The data source's name for a type, as SQLGetTypeInfo lists it.
 const char *TypeNameOf(AccessType t);

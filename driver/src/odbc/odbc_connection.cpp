@@ -2,70 +2,67 @@
 // diagnostics.
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include <odbcinst.h>
 
 #include "odbc/connection_string.h"
-#include "odbc/odbc_common.h"
+#include "odbc/driver_info.h"
+#include "odbc/entry_guard.h"
 
 namespace {
 
-const char kDriverName[] = "libtallixodbc.so";
-
-// New handles; a statement needs a connected connection (08003).
+// New handles; a statement needs a connected connection (08003). An
+// environment has no handle to report on: SQL_ERROR alone tells.
 SQLRETURN AllocEnv(SQLHANDLE *out) {
   if (!out) return SQL_ERROR;
-  *out = new EnvHandle;
-  return SQL_SUCCESS;
+  return Guarded(nullptr, [&]() -> SQLRETURN {
+    *out = new EnvHandle;
+    return SQL_SUCCESS;
+  });
 }
 
 SQLRETURN AllocDbc(SQLHANDLE env, SQLHANDLE *out) {
-  EnvHandle *e = AsEnv(env);
-  if (!e) return SQL_INVALID_HANDLE;
-  ClearDiags(e->diags);
-  if (!out) return Fail(e->diags, "HY009", "Invalid use of null pointer");
-  auto *d = new DbcHandle;
-  d->env = e;
-  *out = d;
-  return SQL_SUCCESS;
+  return OnEnv(env, [&](EnvHandle *e) -> SQLRETURN {
+    if (!out) return Fail(e->diags, "HY009", "Invalid use of null pointer");
+    auto *d = new DbcHandle;
+    d->env = e;
+    *out = d;
+    return SQL_SUCCESS;
+  });
 }
 
 SQLRETURN AllocStmt(SQLHANDLE dbc, SQLHANDLE *out) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
-  if (!out) return Fail(d->diags, "HY009", "Invalid use of null pointer");
-  if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
-  auto *s = new StmtHandle;
-  s->dbc = d;
-  d->stmts.push_back(s);
-  *out = s;
-  return SQL_SUCCESS;
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    if (!out) return Fail(d->diags, "HY009", "Invalid use of null pointer");
+    if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
+    std::unique_ptr<StmtHandle> s(new StmtHandle);
+    s->dbc = d;
+    d->stmts.push_back(s.get());
+    *out = s.release();
+    return SQL_SUCCESS;
+  });
 }
 
 // Releases a handle; a connection must be disconnected first (HY010).
 SQLRETURN FreeEnv(SQLHANDLE env) {
-  EnvHandle *e = AsEnv(env);
-  if (!e) return SQL_INVALID_HANDLE;
-  e->magic = 0;
-  delete e;
-  return SQL_SUCCESS;
+  return OnEnv(env, [](EnvHandle *e) -> SQLRETURN {
+    e->magic = 0;
+    delete e;
+    return SQL_SUCCESS;
+  });
 }
 
 SQLRETURN FreeDbc(SQLHANDLE dbc) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  {
-    std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    ClearDiags(d->diags);
+  SQLRETURN rc = OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
     if (d->connected)
       return Fail(d->diags, "HY010",
                   "Function sequence error: disconnect before freeing the connection");
-    d->magic = 0;
-  }
-  delete d;
-  return SQL_SUCCESS;
+    d->magic = 0;  // no call gets in any more
+    return SQL_SUCCESS;
+  });
+  if (rc == SQL_SUCCESS) delete static_cast<DbcHandle *>(dbc);  // with its lock released
+  return rc;
 }
 
 // Drops every statement of the connection and closes its file. A
@@ -73,8 +70,6 @@ SQLRETURN FreeDbc(SQLHANDLE dbc) {
 // with it (25000): closing would roll back changes the application never
 // asked to lose while reporting success. One that has only read is ended.
 SQLRETURN Disconnect(DbcHandle *d) {
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
   if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
   if (d->db.db && sqlite3_txn_state(d->db.db, nullptr) == SQLITE_TXN_WRITE)
     return Fail(d->diags, "25000",
@@ -100,8 +95,6 @@ std::string DataSourceDbq(const std::string &name) {
 // buffer is short.
 SQLRETURN Connect(DbcHandle *d, const std::string &text, SQLCHAR *out, SQLSMALLINT outCapacity,
                   SQLSMALLINT *outLength) {
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
   if (d->connected) return Fail(d->diags, "08002", "Connection already in use");
   std::map<std::string, std::string> attrs;
   std::string error;
@@ -203,8 +196,6 @@ SQLRETURN FinishTransaction(DbcHandle *d, SQLSMALLINT completion) {
 // SQLEndTran); timeouts and tracing are accepted and mean nothing for a
 // local file; the rest is HY092.
 SQLRETURN SetConnectAttr(DbcHandle *d, SQLINTEGER attr, SQLPOINTER value) {
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
   SQLULEN v = (SQLULEN)value;
   switch (attr) {
     case SQL_ATTR_AUTOCOMMIT:
@@ -240,8 +231,6 @@ SQLRETURN SetConnectAttr(DbcHandle *d, SQLINTEGER attr, SQLPOINTER value) {
 
 SQLRETURN GetConnectAttr(DbcHandle *d, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER capacity,
                          SQLINTEGER *length) {
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
   SQLUINTEGER n;
   switch (attr) {
     case SQL_ATTR_AUTOCOMMIT:
@@ -284,13 +273,11 @@ SQLRETURN GetConnectAttr(DbcHandle *d, SQLINTEGER attr, SQLPOINTER value, SQLINT
 // Commits or rolls back the open transaction, closing every cursor of the
 // connection first (SQL_CB_CLOSE).
 SQLRETURN EndTran(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT completion) {
-  if (type == SQL_HANDLE_ENV) return AsEnv(h) ? SQL_SUCCESS : SQL_INVALID_HANDLE;
-  DbcHandle *d = AsDbc(h);
-  if (!d) return SQL_INVALID_HANDLE;
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
-  if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
-  return FinishTransaction(d, completion);
+  if (type == SQL_HANDLE_ENV) return OnEnv(h, [](EnvHandle *) -> SQLRETURN { return SQL_SUCCESS; });
+  return OnDbc(h, [&](DbcHandle *d) -> SQLRETURN {
+    if (!d->connected) return Fail(d->diags, "08003", "Connection not open");
+    return FinishTransaction(d, completion);
+  });
 }
 
 // Record `record` (1-based) of a handle's diagnostics; SQL_NO_DATA past the
@@ -345,14 +332,11 @@ ODBC_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE h) {
       return FreeEnv(h);
     case SQL_HANDLE_DBC:
       return FreeDbc(h);
-    case SQL_HANDLE_STMT: {
-      StmtHandle *s = AsStmt(h);
-      if (!s) return SQL_INVALID_HANDLE;
-      DbcHandle *d = s->dbc;
-      std::lock_guard<std::recursive_mutex> lock(d->mutex);
-      DropStatement(s);
-      return SQL_SUCCESS;
-    }
+    case SQL_HANDLE_STMT:
+      return OnStmt(h, [](StmtHandle *s) -> SQLRETURN {
+        DropStatement(s);
+        return SQL_SUCCESS;
+      });
     default:
       return SQL_ERROR;
   }
@@ -363,53 +347,53 @@ ODBC_EXPORT SQLRETURN SQL_API SQLFreeConnect(SQLHDBC dbc) { return FreeDbc(dbc);
 
 ODBC_EXPORT SQLRETURN SQL_API SQLSetEnvAttr(SQLHENV env, SQLINTEGER attr, SQLPOINTER value,
                                             SQLINTEGER) {
-  EnvHandle *e = AsEnv(env);
-  if (!e) return SQL_INVALID_HANDLE;
-  ClearDiags(e->diags);
-  switch (attr) {
-    case SQL_ATTR_ODBC_VERSION:
-      e->odbcVersion = (SQLINTEGER)(SQLLEN)value;
-      return SQL_SUCCESS;
-    case SQL_ATTR_OUTPUT_NTS:
-    case SQL_ATTR_CONNECTION_POOLING:
-    case SQL_ATTR_CP_MATCH:
-      return SQL_SUCCESS;
-    default:
-      return Fail(e->diags, "HY092", "Invalid attribute/option identifier " + std::to_string(attr));
-  }
+  return OnEnv(env, [&](EnvHandle *e) -> SQLRETURN {
+    switch (attr) {
+      case SQL_ATTR_ODBC_VERSION:
+        e->odbcVersion = (SQLINTEGER)(SQLLEN)value;
+        return SQL_SUCCESS;
+      case SQL_ATTR_OUTPUT_NTS:
+      case SQL_ATTR_CONNECTION_POOLING:
+      case SQL_ATTR_CP_MATCH:
+        return SQL_SUCCESS;
+      default:
+        return Fail(e->diags, "HY092",
+                    "Invalid attribute/option identifier " + std::to_string(attr));
+    }
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV env, SQLINTEGER attr, SQLPOINTER value,
                                             SQLINTEGER, SQLINTEGER *length) {
-  EnvHandle *e = AsEnv(env);
-  if (!e) return SQL_INVALID_HANDLE;
-  ClearDiags(e->diags);
-  SQLINTEGER n;
-  switch (attr) {
-    case SQL_ATTR_ODBC_VERSION:
-      n = e->odbcVersion;
-      break;
-    case SQL_ATTR_OUTPUT_NTS:
-      n = SQL_TRUE;
-      break;
-    case SQL_ATTR_CONNECTION_POOLING:
-      n = SQL_CP_OFF;
-      break;
-    default:
-      return Fail(e->diags, "HY092", "Invalid attribute/option identifier " + std::to_string(attr));
-  }
-  if (value) *(SQLINTEGER *)value = n;
-  if (length) *length = sizeof n;
-  return SQL_SUCCESS;
+  return OnEnv(env, [&](EnvHandle *e) -> SQLRETURN {
+    SQLINTEGER n;
+    switch (attr) {
+      case SQL_ATTR_ODBC_VERSION:
+        n = e->odbcVersion;
+        break;
+      case SQL_ATTR_OUTPUT_NTS:
+        n = SQL_TRUE;
+        break;
+      case SQL_ATTR_CONNECTION_POOLING:
+        n = SQL_CP_OFF;
+        break;
+      default:
+        return Fail(e->diags, "HY092",
+                    "Invalid attribute/option identifier " + std::to_string(attr));
+    }
+    if (value) *(SQLINTEGER *)value = n;
+    if (length) *length = sizeof n;
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR *in,
                                                SQLSMALLINT inLength, SQLCHAR *out,
                                                SQLSMALLINT outCapacity, SQLSMALLINT *outLength,
                                                SQLUSMALLINT) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  return Connect(d, InputText(in, inLength), out, outCapacity, outLength);
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    return Connect(d, InputText(in, inLength), out, outCapacity, outLength);
+  });
 }
 
 // A data source from odbc.ini: its DBQ names the file. The password is the
@@ -418,45 +402,40 @@ ODBC_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR *in
 ODBC_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC dbc, SQLCHAR *dsn, SQLSMALLINT dsnLength,
                                          SQLCHAR *, SQLSMALLINT, SQLCHAR *password,
                                          SQLSMALLINT passwordLength) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  std::string text = "DSN=" + QuoteConnectionValue(InputText(dsn, dsnLength));
-  std::string pwd = InputText(password, passwordLength);
-  if (!pwd.empty()) text += ";PWD=" + QuoteConnectionValue(pwd);
-  return Connect(d, text, nullptr, 0, nullptr);
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    std::string text = "DSN=" + QuoteConnectionValue(InputText(dsn, dsnLength));
+    std::string pwd = InputText(password, passwordLength);
+    if (!pwd.empty()) text += ";PWD=" + QuoteConnectionValue(pwd);
+    return Connect(d, text, nullptr, 0, nullptr);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC dbc) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  return Disconnect(d);
+  return OnDbc(dbc, [](DbcHandle *d) -> SQLRETURN { return Disconnect(d); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attr, SQLPOINTER value,
                                                 SQLINTEGER) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  return SetConnectAttr(d, attr, value);
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN { return SetConnectAttr(d, attr, value); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attr, SQLPOINTER value,
                                                 SQLINTEGER capacity, SQLINTEGER *length) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  return GetConnectAttr(d, attr, value, capacity, length);
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    return GetConnectAttr(d, attr, value, capacity, length);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLSetConnectOption(SQLHDBC dbc, SQLUSMALLINT option, SQLULEN value) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  return SetConnectAttr(d, option, (SQLPOINTER)value);
+  return OnDbc(
+      dbc, [&](DbcHandle *d) -> SQLRETURN { return SetConnectAttr(d, option, (SQLPOINTER)value); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetConnectOption(SQLHDBC dbc, SQLUSMALLINT option,
                                                   SQLPOINTER value) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  return GetConnectAttr(d, option, value, 256, nullptr);
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    return GetConnectAttr(d, option, value, 256, nullptr);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT completion) {
@@ -471,440 +450,119 @@ ODBC_EXPORT SQLRETURN SQL_API SQLTransact(SQLHENV env, SQLHDBC dbc, SQLUSMALLINT
 ODBC_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT record,
                                             SQLCHAR *state, SQLINTEGER *native, SQLCHAR *message,
                                             SQLSMALLINT capacity, SQLSMALLINT *length) {
-  return GetDiagRec(type, h, record, state, native, message, capacity, length);
+  return Guarded(nullptr, [&]() -> SQLRETURN {
+    return GetDiagRec(type, h, record, state, native, message, capacity, length);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT record,
                                               SQLSMALLINT field, SQLPOINTER value,
                                               SQLSMALLINT capacity, SQLSMALLINT *length) {
-  DiagList *diags = DiagsOf(type, h);
-  if (!diags) return SQL_INVALID_HANDLE;
-  if (record == 0) {
+  return Guarded(nullptr, [&]() -> SQLRETURN {
+    DiagList *diags = DiagsOf(type, h);
+    if (!diags) return SQL_INVALID_HANDLE;
+    if (record == 0) {
+      switch (field) {
+        case SQL_DIAG_NUMBER:
+          if (value) *(SQLINTEGER *)value = (SQLINTEGER)diags->records.size();
+          return SQL_SUCCESS;
+        case SQL_DIAG_RETURNCODE:
+          if (value) *(SQLRETURN *)value = diags->returnCode;
+          return SQL_SUCCESS;
+        case SQL_DIAG_ROW_COUNT:
+          if (type != SQL_HANDLE_STMT) return SQL_ERROR;
+          if (value) *(SQLLEN *)value = (SQLLEN)AsStmt(h)->rowCount;
+          return SQL_SUCCESS;
+        case SQL_DIAG_CURSOR_ROW_COUNT:
+          if (value) *(SQLLEN *)value = -1;
+          return SQL_SUCCESS;
+        default:
+          return SQL_ERROR;
+      }
+    }
+    if (record < 0) return SQL_ERROR;
+    if ((size_t)record > diags->records.size()) return SQL_NO_DATA;
+    const DiagRecord &r = diags->records[(size_t)record - 1];
+    std::string text;
     switch (field) {
-      case SQL_DIAG_NUMBER:
-        if (value) *(SQLINTEGER *)value = (SQLINTEGER)diags->records.size();
+      case SQL_DIAG_SQLSTATE:
+        text = r.sqlstate;
+        break;
+      case SQL_DIAG_MESSAGE_TEXT:
+        text = r.message;
+        break;
+      case SQL_DIAG_CLASS_ORIGIN:
+      case SQL_DIAG_SUBCLASS_ORIGIN:
+        text = r.sqlstate.rfind("IM", 0) == 0 ? "ODBC 3.0" : "ISO 9075";
+        break;
+      case SQL_DIAG_SERVER_NAME:
+      case SQL_DIAG_CONNECTION_NAME:
+        text = "";
+        break;
+      case SQL_DIAG_NATIVE:
+        if (value) *(SQLINTEGER *)value = r.native;
         return SQL_SUCCESS;
-      case SQL_DIAG_RETURNCODE:
-        if (value) *(SQLRETURN *)value = diags->returnCode;
-        return SQL_SUCCESS;
-      case SQL_DIAG_ROW_COUNT:
-        if (type != SQL_HANDLE_STMT) return SQL_ERROR;
-        if (value) *(SQLLEN *)value = (SQLLEN)AsStmt(h)->rowCount;
-        return SQL_SUCCESS;
-      case SQL_DIAG_CURSOR_ROW_COUNT:
-        if (value) *(SQLLEN *)value = -1;
+      case SQL_DIAG_ROW_NUMBER:
+      case SQL_DIAG_COLUMN_NUMBER:
+        if (value) *(SQLLEN *)value = SQL_NO_ROW_NUMBER;
         return SQL_SUCCESS;
       default:
         return SQL_ERROR;
     }
-  }
-  if (record < 0) return SQL_ERROR;
-  if ((size_t)record > diags->records.size()) return SQL_NO_DATA;
-  const DiagRecord &r = diags->records[(size_t)record - 1];
-  std::string text;
-  switch (field) {
-    case SQL_DIAG_SQLSTATE:
-      text = r.sqlstate;
-      break;
-    case SQL_DIAG_MESSAGE_TEXT:
-      text = r.message;
-      break;
-    case SQL_DIAG_CLASS_ORIGIN:
-    case SQL_DIAG_SUBCLASS_ORIGIN:
-      text = r.sqlstate.rfind("IM", 0) == 0 ? "ODBC 3.0" : "ISO 9075";
-      break;
-    case SQL_DIAG_SERVER_NAME:
-    case SQL_DIAG_CONNECTION_NAME:
-      text = "";
-      break;
-    case SQL_DIAG_NATIVE:
-      if (value) *(SQLINTEGER *)value = r.native;
-      return SQL_SUCCESS;
-    case SQL_DIAG_ROW_NUMBER:
-    case SQL_DIAG_COLUMN_NUMBER:
-      if (value) *(SQLLEN *)value = SQL_NO_ROW_NUMBER;
-      return SQL_SUCCESS;
-    default:
-      return SQL_ERROR;
-  }
-  return CopyOut(text, (SQLCHAR *)value, capacity, length) ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
+    return CopyOut(text, (SQLCHAR *)value, capacity, length) ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt, SQLCHAR *state,
                                        SQLINTEGER *native, SQLCHAR *message, SQLSMALLINT capacity,
                                        SQLSMALLINT *length) {
-  DiagList *diags = stmt  ? DiagsOf(SQL_HANDLE_STMT, stmt)
-                    : dbc ? DiagsOf(SQL_HANDLE_DBC, dbc)
-                          : DiagsOf(SQL_HANDLE_ENV, env);
-  if (!diags) return SQL_INVALID_HANDLE;
-  if (diags->nextForSqlError >= diags->records.size()) {
-    if (state) memcpy(state, "00000", 6);
-    return SQL_NO_DATA;
-  }
-  const DiagRecord &r = diags->records[diags->nextForSqlError++];
-  if (state) memcpy(state, r.sqlstate.c_str(), 6);
-  if (native) *native = r.native;
-  return CopyOut(r.message, message, capacity, length) ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
+  return Guarded(nullptr, [&]() -> SQLRETURN {
+    DiagList *diags = stmt  ? DiagsOf(SQL_HANDLE_STMT, stmt)
+                      : dbc ? DiagsOf(SQL_HANDLE_DBC, dbc)
+                            : DiagsOf(SQL_HANDLE_ENV, env);
+    if (!diags) return SQL_INVALID_HANDLE;
+    if (diags->nextForSqlError >= diags->records.size()) {
+      if (state) memcpy(state, "00000", 6);
+      return SQL_NO_DATA;
+    }
+    const DiagRecord &r = diags->records[diags->nextForSqlError++];
+    if (state) memcpy(state, r.sqlstate.c_str(), 6);
+    if (native) *native = r.native;
+    return CopyOut(r.message, message, capacity, length) ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
+  });
 }
 
+// Answers from the table of FindInfo: text cut with 01004 when the buffer
+// is short, numbers of the size the information type has.
 ODBC_EXPORT SQLRETURN SQL_API SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT type, SQLPOINTER value,
                                          SQLSMALLINT capacity, SQLSMALLINT *length) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  ClearDiags(d->diags);
-  std::string text;
-  bool isText = true;
-  SQLUINTEGER u32 = 0;
-  SQLUSMALLINT u16 = 0;
-  int size = 0;  // 2 or 4 for numbers
-  switch (type) {
-    case SQL_DRIVER_NAME:
-      text = kDriverName;
-      break;
-    case SQL_DRIVER_VER:
-      text = "01.00.0000";
-      break;
-    case SQL_DRIVER_ODBC_VER:
-      text = "03.00";
-      break;
-    case SQL_ODBC_VER:
-      text = "03.00";
-      break;
-    case SQL_DBMS_NAME:
-      text = "ACCESS";
-      break;
-    case SQL_DBMS_VER:
-      text = "04.00.0000";
-      break;
-    case SQL_SERVER_NAME:
-      text = "ACCESS";
-      break;
-    case SQL_DATA_SOURCE_NAME:
-      text = "";
-      break;
-    case SQL_DATABASE_NAME:
-      text = d->db.shownPath;
-      break;
-    case SQL_USER_NAME:
-      text = "admin";
-      break;
-    case SQL_DATA_SOURCE_READ_ONLY:
-      text = d->db.readOnly ? "Y" : "N";
-      break;
-    case SQL_ACCESSIBLE_TABLES:
-    case SQL_ACCESSIBLE_PROCEDURES:
-      text = "Y";
-      break;
-    case SQL_IDENTIFIER_QUOTE_CHAR:
-      text = "`";
-      break;
-    case SQL_SEARCH_PATTERN_ESCAPE:
-      text = "\\";
-      break;
-    case SQL_CATALOG_NAME_SEPARATOR:
-      text = ".";
-      break;
-    case SQL_CATALOG_TERM:
-      text = "DATABASE";
-      break;
-    case SQL_CATALOG_NAME:
-      text = "N";
-      break;
-    case SQL_SCHEMA_TERM:
-      text = "";
-      break;
-    case SQL_TABLE_TERM:
-      text = "TABLE";
-      break;
-    case SQL_PROCEDURE_TERM:
-      text = "QUERY";
-      break;
-    case SQL_PROCEDURES:
-    case SQL_EXPRESSIONS_IN_ORDERBY:
-    case SQL_MULT_RESULT_SETS:
-    case SQL_OUTER_JOINS:
-    case SQL_ORDER_BY_COLUMNS_IN_SELECT:
-      text = "N";
-      break;
-    case SQL_COLUMN_ALIAS:
-      text = "Y";
-      break;
-    case SQL_LIKE_ESCAPE_CLAUSE:
-      text = "N";
-      break;
-    case SQL_NEED_LONG_DATA_LEN:
-    case SQL_ROW_UPDATES:
-    case SQL_DESCRIBE_PARAMETER:
-    case SQL_MAX_ROW_SIZE_INCLUDES_LONG:
-    case SQL_INTEGRITY:
-      text = "N";
-      break;
-    case SQL_SPECIAL_CHARACTERS:
-      text = "~@#$%^&*_-+=\\}{\"';:?/><,.![]|";
-      break;
-    case SQL_KEYWORDS:
-      text = "";
-      break;
-    case SQL_COLLATION_SEQ:
-      text = "Windows-1252, case-insensitive";
-      break;
-    default:
-      isText = false;
-  }
-  if (!isText) {
-    switch (type) {
-      case SQL_GETDATA_EXTENSIONS:
-        size = 4;
-        u32 = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
-        break;
-      case SQL_CURSOR_COMMIT_BEHAVIOR:
-      case SQL_CURSOR_ROLLBACK_BEHAVIOR:
-        size = 2;
-        u16 = SQL_CB_CLOSE;
-        break;
-      case SQL_TXN_CAPABLE:
-        size = 2;
-        u16 = SQL_TC_DML;
-        break;
-      case SQL_DEFAULT_TXN_ISOLATION:
-      case SQL_TXN_ISOLATION_OPTION:
-        size = 4;
-        u32 = SQL_TXN_SERIALIZABLE;
-        break;
-      case SQL_MAX_DRIVER_CONNECTIONS:
-      case SQL_MAX_CONCURRENT_ACTIVITIES:
-        size = 2;
-        u16 = 0;
-        break;
-      case SQL_SCROLL_OPTIONS:
-        size = 4;
-        u32 = SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN | SQL_SO_STATIC;
-        break;
-      case SQL_SCROLL_CONCURRENCY:
-        size = 4;
-        u32 = SQL_SCCO_READ_ONLY | SQL_SCCO_OPT_VALUES;
-        break;
-      case SQL_STATIC_SENSITIVITY:
-        size = 4;
-        u32 = 0;
-        break;
-      case SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1:
-      case SQL_KEYSET_CURSOR_ATTRIBUTES1:
-      case SQL_STATIC_CURSOR_ATTRIBUTES1:
-        size = 4;
-        u32 = SQL_CA1_NEXT;
-        break;
-      case SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2:
-      case SQL_KEYSET_CURSOR_ATTRIBUTES2:
-      case SQL_STATIC_CURSOR_ATTRIBUTES2:
-        size = 4;
-        u32 = SQL_CA2_READ_ONLY_CONCURRENCY | SQL_CA2_OPT_VALUES_CONCURRENCY;
-        break;
-      case SQL_DYNAMIC_CURSOR_ATTRIBUTES1:
-      case SQL_DYNAMIC_CURSOR_ATTRIBUTES2:
-        size = 4;
-        u32 = 0;
-        break;
-      case SQL_FETCH_DIRECTION:
-        size = 4;
-        u32 = SQL_FD_FETCH_NEXT;
-        break;
-      case SQL_POS_OPERATIONS:
-      case SQL_POSITIONED_STATEMENTS:
-      case SQL_LOCK_TYPES:
-      case SQL_BOOKMARK_PERSISTENCE:
-        size = 4;
-        u32 = 0;
-        break;
-      case SQL_ASYNC_MODE:
-        size = 4;
-        u32 = SQL_AM_NONE;
-        break;
-      case SQL_ODBC_INTERFACE_CONFORMANCE:
-        size = 4;
-        u32 = SQL_OIC_CORE;
-        break;
-      case SQL_SQL_CONFORMANCE:
-        size = 4;
-        u32 = SQL_SC_SQL92_ENTRY;
-        break;
-      case SQL_ODBC_API_CONFORMANCE:
-        size = 2;
-        u16 = SQL_OAC_LEVEL1;
-        break;
-      case SQL_ODBC_SQL_CONFORMANCE:
-        size = 2;
-        u16 = SQL_OSC_MINIMUM;
-        break;
-      case SQL_ODBC_SAG_CLI_CONFORMANCE:
-        size = 2;
-        u16 = SQL_OSCC_COMPLIANT;
-        break;
-      case SQL_IDENTIFIER_CASE:
-      case SQL_QUOTED_IDENTIFIER_CASE:
-        size = 2;
-        u16 = SQL_IC_MIXED;
-        break;
-      case SQL_NULL_COLLATION:
-        size = 2;
-        u16 = SQL_NC_LOW;
-        break;
-      case SQL_CONCAT_NULL_BEHAVIOR:
-        size = 2;
-        u16 = SQL_CB_NON_NULL;
-        break;
-      case SQL_CORRELATION_NAME:
-        size = 2;
-        u16 = SQL_CN_NONE;
-        break;
-      case SQL_NON_NULLABLE_COLUMNS:
-        size = 2;
-        u16 = SQL_NNC_NON_NULL;
-        break;
-      case SQL_FILE_USAGE:
-        size = 2;
-        u16 = SQL_FILE_QUALIFIER;
-        break;
-      case SQL_GROUP_BY:
-        size = 2;
-        u16 = SQL_GB_NOT_SUPPORTED;
-        break;
-      case SQL_MAX_COLUMN_NAME_LEN:
-      case SQL_MAX_TABLE_NAME_LEN:
-        size = 2;
-        u16 = 64;
-        break;
-      case SQL_MAX_CURSOR_NAME_LEN:
-      case SQL_MAX_SCHEMA_NAME_LEN:
-      case SQL_MAX_CATALOG_NAME_LEN:
-      case SQL_MAX_USER_NAME_LEN:
-      case SQL_MAX_PROCEDURE_NAME_LEN:
-        size = 2;
-        u16 = 0;
-        break;
-      case SQL_MAX_COLUMNS_IN_SELECT:
-      case SQL_MAX_COLUMNS_IN_TABLE:
-      case SQL_MAX_COLUMNS_IN_ORDER_BY:
-      case SQL_MAX_COLUMNS_IN_GROUP_BY:
-      case SQL_MAX_COLUMNS_IN_INDEX:
-        size = 2;
-        u16 = 255;
-        break;
-      case SQL_MAX_TABLES_IN_SELECT:
-        size = 2;
-        u16 = 1;
-        break;
-      case SQL_MAX_STATEMENT_LEN:
-      case SQL_MAX_ROW_SIZE:
-      case SQL_MAX_CHAR_LITERAL_LEN:
-      case SQL_MAX_BINARY_LITERAL_LEN:
-      case SQL_MAX_INDEX_SIZE:
-        size = 4;
-        u32 = 0;
-        break;
-      case SQL_SCHEMA_USAGE:
-      case SQL_CATALOG_USAGE:
-      case SQL_SUBQUERIES:
-      case SQL_UNION:
-      case SQL_ALTER_TABLE:
-      case SQL_STRING_FUNCTIONS:
-      case SQL_NUMERIC_FUNCTIONS:
-      case SQL_SYSTEM_FUNCTIONS:
-      case SQL_TIMEDATE_FUNCTIONS:
-      case SQL_CONVERT_FUNCTIONS:
-      case SQL_OJ_CAPABILITIES:
-      case SQL_DATETIME_LITERALS:
-      case SQL_BATCH_SUPPORT:
-      case SQL_BATCH_ROW_COUNT:
-      case SQL_PARAM_ARRAY_ROW_COUNTS:
-      case SQL_PARAM_ARRAY_SELECTS:
-      case SQL_TIMEDATE_ADD_INTERVALS:
-      case SQL_TIMEDATE_DIFF_INTERVALS:
-      case SQL_DROP_VIEW:
-      case SQL_CREATE_VIEW:
-      case SQL_INDEX_KEYWORDS:
-      case SQL_INFO_SCHEMA_VIEWS:
-      case SQL_AGGREGATE_FUNCTIONS:
-      case SQL_DDL_INDEX:
-      case SQL_SQL92_PREDICATES:
-      case SQL_SQL92_VALUE_EXPRESSIONS:
-      case SQL_SQL92_STRING_FUNCTIONS:
-      case SQL_SQL92_NUMERIC_VALUE_FUNCTIONS:
-      case SQL_SQL92_DATETIME_FUNCTIONS:
-      case SQL_SQL92_RELATIONAL_JOIN_OPERATORS:
-      case SQL_SQL92_ROW_VALUE_CONSTRUCTOR:
-      case SQL_SQL92_GRANT:
-      case SQL_SQL92_REVOKE:
-      case SQL_SQL92_FOREIGN_KEY_DELETE_RULE:
-      case SQL_SQL92_FOREIGN_KEY_UPDATE_RULE:
-      case SQL_CONVERT_CHAR:
-      case SQL_CONVERT_VARCHAR:
-      case SQL_CONVERT_LONGVARCHAR:
-      case SQL_CONVERT_INTEGER:
-      case SQL_CONVERT_SMALLINT:
-      case SQL_CONVERT_TINYINT:
-      case SQL_CONVERT_DOUBLE:
-      case SQL_CONVERT_REAL:
-      case SQL_CONVERT_NUMERIC:
-      case SQL_CONVERT_TIMESTAMP:
-      case SQL_CONVERT_BIT:
-      case SQL_CONVERT_BINARY:
-      case SQL_CONVERT_VARBINARY:
-      case SQL_CONVERT_LONGVARBINARY:
-      case SQL_CONVERT_DATE:
-      case SQL_CONVERT_TIME:
-      case SQL_CONVERT_DECIMAL:
-      case SQL_CONVERT_FLOAT:
-      case SQL_CONVERT_BIGINT:
-        size = 4;
-        u32 = 0;
-        break;
-      case SQL_CREATE_TABLE:
-        size = 4;
-        u32 = SQL_CT_CREATE_TABLE | SQL_CT_COLUMN_CONSTRAINT | SQL_CT_TABLE_CONSTRAINT;
-        break;
-      case SQL_DROP_TABLE:
-        size = 4;
-        u32 = SQL_DT_DROP_TABLE;
-        break;
-      case SQL_INSERT_STATEMENT:
-        size = 4;
-        u32 = SQL_IS_INSERT_LITERALS;
-        break;
-      case SQL_ACTIVE_ENVIRONMENTS:
-        size = 2;
-        u16 = 0;
-        break;
-      case SQL_MAX_ASYNC_CONCURRENT_STATEMENTS:
-        size = 4;
-        u32 = 0;
-        break;
-      case SQL_CURSOR_SENSITIVITY:
-        size = 4;
-        u32 = SQL_INSENSITIVE;
-        break;
-      case SQL_STANDARD_CLI_CONFORMANCE:
-        size = 4;
-        u32 = 0;
-        break;
-      default:
-        return Fail(d->diags, "HY096", "Information type out of range: " + std::to_string(type));
-    }
-    if (size == 0)
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    const InfoAnswer *answer = FindInfo(type);
+    if (!answer)
       return Fail(d->diags, "HY096", "Information type out of range: " + std::to_string(type));
-    if (value) {
-      if (size == 2)
-        *(SQLUSMALLINT *)value = u16;
-      else
-        *(SQLUINTEGER *)value = u32;
+    std::string text = answer->text ? answer->text : "";
+    switch (answer->kind) {
+      case InfoKind::Short:
+        if (value) *(SQLUSMALLINT *)value = (SQLUSMALLINT)answer->number;
+        if (length) *length = sizeof(SQLUSMALLINT);
+        return SQL_SUCCESS;
+      case InfoKind::Int:
+        if (value) *(SQLUINTEGER *)value = answer->number;
+        if (length) *length = sizeof(SQLUINTEGER);
+        return SQL_SUCCESS;
+      case InfoKind::DatabaseName:
+        text = d->db.shownPath;
+        break;
+      case InfoKind::DataSourceReadOnly:
+        text = d->db.readOnly ? "Y" : "N";
+        break;
+      case InfoKind::Text:
+        break;
     }
-    if (length) *length = (SQLSMALLINT)size;
+    if (!CopyOut(text, (SQLCHAR *)value, capacity, length)) {
+      AddDiag(d->diags, "01004", "String data, right truncated");
+      return SQL_SUCCESS_WITH_INFO;
+    }
     return SQL_SUCCESS;
-  }
-  if (!CopyOut(text, (SQLCHAR *)value, capacity, length)) {
-    AddDiag(d->diags, "01004", "String data, right truncated");
-    return SQL_SUCCESS_WITH_INFO;
-  }
-  return SQL_SUCCESS;
+  });
 }

@@ -9,100 +9,34 @@
 #include "common/access_dates.h"
 #include "common/access_numbers.h"
 #include "common/codepage.h"
-#include "odbc/odbc_common.h"
-
-namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
-
-}  // namespace
+#include "odbc/entry_guard.h"
 
 SQLSMALLINT SqlTypeOf(AccessType t, bool odbc3) {
-  switch (t) {
-    case AccessType::Counter:
-    case AccessType::Long:
-      return SQL_INTEGER;
-    case AccessType::Text:
-      return SQL_VARCHAR;
-    case AccessType::Memo:
-      return SQL_LONGVARCHAR;
-    case AccessType::Byte:
-      return SQL_TINYINT;
-    case AccessType::Integer:
-      return SQL_SMALLINT;
-    case AccessType::Single:
-      return SQL_REAL;
-    case AccessType::Double:
-      return SQL_DOUBLE;
-    case AccessType::Currency:
-      return SQL_NUMERIC;
-    case AccessType::DateTime:
-      return odbc3 ? SQL_TYPE_TIMESTAMP : SQL_TIMESTAMP;
-    case AccessType::YesNo:
-      return SQL_BIT;
-    case AccessType::Binary:
-      return SQL_LONGVARBINARY;
-  }
-  return SQL_VARCHAR;
+  const SQLSMALLINT type = (SQLSMALLINT)FactsOf(t).sqlType;
+  return type == SQL_TYPE_TIMESTAMP && !odbc3 ? SQL_TIMESTAMP : type;
+}
+
+SQLSMALLINT VerboseTypeOf(AccessType t) {
+  const SQLSMALLINT type = (SQLSMALLINT)FactsOf(t).sqlType;
+  return type == SQL_TYPE_TIMESTAMP ? SQL_DATETIME : type;
 }
 
 SQLULEN ColumnSizeOf(const ResultColumn &c) {
-  switch (c.type) {
-    case AccessType::Counter:
-    case AccessType::Long:
-      return 10;
-    case AccessType::Text:
-      return (SQLULEN)c.size;
-    case AccessType::Memo:
-    case AccessType::Binary:
-      return 1073741823;
-    case AccessType::Byte:
-      return 3;
-    case AccessType::Integer:
-      return 5;
-    case AccessType::Single:
-      return 7;
-    case AccessType::Double:
-      return 15;
-    case AccessType::Currency:
-      return 19;
-    case AccessType::DateTime:
-      return 19;
-    case AccessType::YesNo:
-      return 1;
-  }
-  return 255;
+  const TypeFacts &f = FactsOf(c.type);
+  return f.sizedByField ? (SQLULEN)c.size : (SQLULEN)f.columnSize;
 }
 
-const char *TypeNameOf(AccessType t) {
-  switch (t) {
-    case AccessType::Counter:
-      return "COUNTER";
-    case AccessType::Text:
-      return "VARCHAR";
-    case AccessType::Memo:
-      return "LONGCHAR";
-    case AccessType::Byte:
-      return "BYTE";
-    case AccessType::Integer:
-      return "SMALLINT";
-    case AccessType::Long:
-      return "INTEGER";
-    case AccessType::Single:
-      return "REAL";
-    case AccessType::Double:
-      return "DOUBLE";
-    case AccessType::Currency:
-      return "CURRENCY";
-    case AccessType::DateTime:
-      return "DATETIME";
-    case AccessType::YesNo:
-      return "BIT";
-    case AccessType::Binary:
-      return "LONGBINARY";
-  }
-  return "VARCHAR";
+SQLLEN TransferLengthOf(const ResultColumn &c) {
+  const TypeFacts &f = FactsOf(c.type);
+  return f.transferLength == kNone ? (SQLLEN)ColumnSizeOf(c) : (SQLLEN)f.transferLength;
 }
+
+SQLLEN DisplaySizeOf(const ResultColumn &c) {
+  const TypeFacts &f = FactsOf(c.type);
+  return f.sizedByField ? (SQLLEN)c.size : (SQLLEN)f.displaySize;
+}
+
+const char *TypeNameOf(AccessType t) { return FactsOf(t).typeName; }
 
 namespace {
 
@@ -196,31 +130,6 @@ void ColumnText(StmtHandle *s, int col, int storage, const char **text, size_t *
   *text = (const char *)sqlite3_column_text(st, i);
   *length = (size_t)sqlite3_column_bytes(st, i);
   if (!*text) *text = "";
-}
-
-// The C type SQL_C_DEFAULT stands for with a column of this type.
-SQLSMALLINT DefaultCType(AccessType t) {
-  switch (t) {
-    case AccessType::Counter:
-    case AccessType::Long:
-      return SQL_C_SLONG;
-    case AccessType::Integer:
-      return SQL_C_SSHORT;
-    case AccessType::Byte:
-      return SQL_C_UTINYINT;
-    case AccessType::Single:
-      return SQL_C_FLOAT;
-    case AccessType::Double:
-      return SQL_C_DOUBLE;
-    case AccessType::DateTime:
-      return SQL_C_TIMESTAMP;
-    case AccessType::YesNo:
-      return SQL_C_BIT;
-    case AccessType::Binary:
-      return SQL_C_BINARY;
-    default:
-      return SQL_C_CHAR;
-  }
 }
 
 // Hands out the next piece of a value of total characters read over
@@ -434,7 +343,8 @@ SQLRETURN GetColumnData(StmtHandle *s, int col, SQLSMALLINT cType, SQLPOINTER ta
   } else if (s->getDataDone) {
     return SQL_NO_DATA;
   }
-  if (cType == SQL_C_DEFAULT) cType = DefaultCType(s->exec.columns[(size_t)col - 1].type);
+  if (cType == SQL_C_DEFAULT)
+    cType = (SQLSMALLINT)FactsOf(s->exec.columns[(size_t)col - 1].type).cType;
   sqlite3_stmt *st = s->exec.stmt;
   const int storage = sqlite3_column_type(st, col - 1);
   if (storage == SQLITE_NULL) {
@@ -489,6 +399,10 @@ SQLRETURN ExecuteText(StmtHandle *s, const std::string &sql) {
   } catch (const DriverError &e) {
     s->exec = Execution();
     return Fail(s->diags, e);
+  } catch (...) {  // no memory: no cursor is left half made
+    if (s->exec.stmt) sqlite3_finalize(s->exec.stmt);
+    s->exec = Execution();
+    throw;
   }
   if (s->exec.isQuery) {
     s->cursorOpen = true;
@@ -703,6 +617,7 @@ SQLRETURN ColAttribute(StmtHandle *s, SQLUSMALLINT col, SQLUSMALLINT field, SQLP
   }
   if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
   const ResultColumn &c = columns[col - 1];
+  const TypeFacts &f = FactsOf(c.type);
   std::string out;
   bool isText = false;
   SQLLEN n = 0;
@@ -720,63 +635,68 @@ SQLRETURN ColAttribute(StmtHandle *s, SQLUSMALLINT col, SQLUSMALLINT field, SQLP
       isText = true;
       break;
     case SQL_DESC_TYPE_NAME:
-      out = TypeNameOf(c.type);
+      out = f.typeName;
+      isText = true;
+      break;
+    case SQL_DESC_LITERAL_PREFIX:
+      out = f.literalPrefix ? f.literalPrefix : "";
+      isText = true;
+      break;
+    case SQL_DESC_LITERAL_SUFFIX:
+      out = f.literalSuffix ? f.literalSuffix : "";
       isText = true;
       break;
     case SQL_DESC_CATALOG_NAME:
     case SQL_DESC_SCHEMA_NAME:
-    case SQL_DESC_LITERAL_PREFIX:
-    case SQL_DESC_LITERAL_SUFFIX:
     case SQL_DESC_LOCAL_TYPE_NAME:
-      out = c.type == AccessType::Text || c.type == AccessType::Memo
-                ? (field == SQL_DESC_LITERAL_PREFIX || field == SQL_DESC_LITERAL_SUFFIX ? "'" : "")
-                : "";
       isText = true;
       break;
     case SQL_DESC_CONCISE_TYPE:
       n = SqlTypeOf(c.type, Odbc3(s));
       break;
     case SQL_DESC_TYPE:
-      n = c.type == AccessType::DateTime ? SQL_DATETIME : SqlTypeOf(c.type, Odbc3(s));
+      n = VerboseTypeOf(c.type);
       break;
     case SQL_DESC_LENGTH:
-    case SQL_COLUMN_LENGTH:
-    case SQL_DESC_OCTET_LENGTH:
-    case SQL_DESC_DISPLAY_SIZE:
     case SQL_COLUMN_PRECISION:
     case SQL_DESC_PRECISION:
       n = (SQLLEN)ColumnSizeOf(c);
-      if (c.type == AccessType::Double && field == SQL_DESC_DISPLAY_SIZE) n = 22;
+      break;
+    case SQL_DESC_OCTET_LENGTH:
+    case SQL_COLUMN_LENGTH:
+      n = TransferLengthOf(c);
+      break;
+    case SQL_DESC_DISPLAY_SIZE:
+      n = DisplaySizeOf(c);
       break;
     case SQL_DESC_SCALE:
     case SQL_COLUMN_SCALE:
-      n = c.type == AccessType::Currency ? 4 : 0;
+      n = f.decimalDigits == kNone ? 0 : f.decimalDigits;
       break;
     case SQL_DESC_NULLABLE:
     case SQL_COLUMN_NULLABLE:
       n = c.nullable ? SQL_NULLABLE : SQL_NO_NULLS;
       break;
-    case SQL_DESC_UNSIGNED:
-      n = c.type == AccessType::Byte || !IsNumericType(c.type) ? SQL_TRUE : SQL_FALSE;
+    case SQL_DESC_UNSIGNED:  // SQL_TRUE for what is no number
+      n = f.isUnsigned == kNone ? SQL_TRUE : f.isUnsigned;
       break;
     case SQL_DESC_AUTO_UNIQUE_VALUE:
-      n = c.type == AccessType::Counter ? SQL_TRUE : SQL_FALSE;
+      n = f.autoUnique ? SQL_TRUE : SQL_FALSE;
       break;
     case SQL_DESC_CASE_SENSITIVE:
-      n = SQL_FALSE;
+      n = SQL_FALSE;  // text compares without case
       break;
     case SQL_DESC_SEARCHABLE:
-      n = c.type == AccessType::Memo || c.type == AccessType::Binary ? SQL_PRED_CHAR
-                                                                     : SQL_PRED_SEARCHABLE;
+      n = f.searchable;
       break;
     case SQL_DESC_UPDATABLE:
-      n = c.table.empty() || c.type == AccessType::Counter ? SQL_ATTR_READONLY : SQL_ATTR_WRITE;
+      n = c.table.empty() || f.autoUnique ? SQL_ATTR_READONLY : SQL_ATTR_WRITE;
       break;
     case SQL_DESC_FIXED_PREC_SCALE:
-      n = c.type == AccessType::Currency ? SQL_TRUE : SQL_FALSE;
+      n = f.fixedPrecScale ? SQL_TRUE : SQL_FALSE;
       break;
     case SQL_DESC_NUM_PREC_RADIX:
-      n = IsNumericType(c.type) ? 10 : 0;
+      n = f.radix == kNone ? 0 : f.radix;
       break;
     case SQL_DESC_UNNAMED:
       n = c.name.empty() ? SQL_UNNAMED : SQL_NAMED;
@@ -833,358 +753,259 @@ SQLRETURN OpenCursor(StmtHandle *s, sqlite3_stmt *st, std::vector<ResultColumn> 
   return SQL_SUCCESS;
 }
 
-#define STMT_ENTRY(h)                \
-  StmtHandle *s = AsStmt(h);         \
-  if (!s) return SQL_INVALID_HANDLE; \
-  Lock lock(s->dbc->mutex);          \
-  ClearDiags(s->diags)
-
 ODBC_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT h, SQLINTEGER attr, SQLPOINTER value,
                                              SQLINTEGER) {
-  STMT_ENTRY(h);
-  return SetStmtAttr(s, attr, value);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN { return SetStmtAttr(s, attr, value); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT h, SQLINTEGER attr, SQLPOINTER value,
                                              SQLINTEGER, SQLINTEGER *length) {
-  STMT_ENTRY(h);
-  return GetStmtAttr(s, attr, value, length);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN { return GetStmtAttr(s, attr, value, length); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLSetStmtOption(SQLHSTMT h, SQLUSMALLINT option, SQLULEN value) {
-  STMT_ENTRY(h);
-  return SetStmtAttr(s, option, (SQLPOINTER)value);
+  return OnStmt(
+      h, [&](StmtHandle *s) -> SQLRETURN { return SetStmtAttr(s, option, (SQLPOINTER)value); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetStmtOption(SQLHSTMT h, SQLUSMALLINT option, SQLPOINTER value) {
-  STMT_ENTRY(h);
-  SQLULEN v = 0;
-  SQLRETURN rc = GetStmtAttr(s, option, &v, nullptr);
-  // ODBC 2 options are 32-bit values.
-  if (SQL_SUCCEEDED(rc) && value) *(SQLUINTEGER *)value = (SQLUINTEGER)v;
-  return rc;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    SQLULEN v = 0;
+    SQLRETURN rc = GetStmtAttr(s, option, &v, nullptr);
+    // ODBC 2 options are 32-bit values.
+    if (SQL_SUCCEEDED(rc) && value) *(SQLUINTEGER *)value = (SQLUINTEGER)v;
+    return rc;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLExecDirect(SQLHSTMT h, SQLCHAR *text, SQLINTEGER length) {
-  STMT_ENTRY(h);
-  if (!text) return Fail(s->diags, "HY009", "Invalid use of null pointer");
-  s->prepared = false;
-  return ExecuteText(s, InputText(text, length));
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (!text) return Fail(s->diags, "HY009", "Invalid use of null pointer");
+    s->prepared = false;
+    return ExecuteText(s, InputText(text, length));
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT h, SQLCHAR *text, SQLINTEGER length) {
-  STMT_ENTRY(h);
-  if (!text) return Fail(s->diags, "HY009", "Invalid use of null pointer");
-  if (s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state");
-  s->prepared = false;
-  s->preparedSql = InputText(text, length);
-  try {
-    // Syntax and names are reported here already, and a SELECT can be
-    // described before it runs.
-    DescribeSql(s->dbc->db, s->preparedSql, s->preparedColumns);
-  } catch (const DriverError &e) {
-    return Fail(s->diags, e);
-  }
-  s->prepared = true;
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (!text) return Fail(s->diags, "HY009", "Invalid use of null pointer");
+    if (s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state");
+    s->prepared = false;
+    s->preparedSql = InputText(text, length);
+    try {
+      // Syntax and names are reported here already, and a SELECT can be
+      // described before it runs.
+      DescribeSql(s->dbc->db, s->preparedSql, s->preparedColumns);
+    } catch (const DriverError &e) {
+      return Fail(s->diags, e);
+    }
+    s->prepared = true;
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT h) {
-  STMT_ENTRY(h);
-  if (!s->prepared)
-    return Fail(s->diags, "HY010", "Function sequence error: no prepared statement");
-  return ExecuteText(s, s->preparedSql);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (!s->prepared)
+      return Fail(s->diags, "HY010", "Function sequence error: no prepared statement");
+    return ExecuteText(s, s->preparedSql);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT h, SQLSMALLINT *count) {
-  STMT_ENTRY(h);
-  if (count) *count = (SQLSMALLINT)ResultColumnsOf(s).size();
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (count) *count = (SQLSMALLINT)ResultColumnsOf(s).size();
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT h, SQLUSMALLINT col, SQLCHAR *name,
                                              SQLSMALLINT capacity, SQLSMALLINT *nameLength,
                                              SQLSMALLINT *type, SQLULEN *size, SQLSMALLINT *digits,
                                              SQLSMALLINT *nullable) {
-  STMT_ENTRY(h);
-  const std::vector<ResultColumn> &columns = ResultColumnsOf(s);
-  if (columns.empty())
-    return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
-  if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
-  const ResultColumn &c = columns[col - 1];
-  if (type) *type = SqlTypeOf(c.type, Odbc3(s));
-  if (size) *size = ColumnSizeOf(c);
-  if (digits) *digits = c.type == AccessType::Currency ? 4 : 0;
-  if (nullable) *nullable = c.nullable ? SQL_NULLABLE : SQL_NO_NULLS;
-  if (!CopyOut(c.name, name, capacity, nameLength)) {
-    AddDiag(s->diags, "01004", "String data, right truncated");
-    return SQL_SUCCESS_WITH_INFO;
-  }
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    const std::vector<ResultColumn> &columns = ResultColumnsOf(s);
+    if (columns.empty())
+      return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
+    if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
+    const ResultColumn &c = columns[col - 1];
+    if (type) *type = SqlTypeOf(c.type, Odbc3(s));
+    if (size) *size = ColumnSizeOf(c);
+    const int scale = FactsOf(c.type).decimalDigits;
+    if (digits) *digits = scale == kNone ? 0 : (SQLSMALLINT)scale;
+    if (nullable) *nullable = c.nullable ? SQL_NULLABLE : SQL_NO_NULLS;
+    if (!CopyOut(c.name, name, capacity, nameLength)) {
+      AddDiag(s->diags, "01004", "String data, right truncated");
+      return SQL_SUCCESS_WITH_INFO;
+    }
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLColAttribute(SQLHSTMT h, SQLUSMALLINT col, SQLUSMALLINT field,
                                               SQLPOINTER text, SQLSMALLINT capacity,
                                               SQLSMALLINT *length, SQLLEN *number) {
-  STMT_ENTRY(h);
-  return ColAttribute(s, col, field, text, capacity, length, number);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    return ColAttribute(s, col, field, text, capacity, length, number);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLColAttributes(SQLHSTMT h, SQLUSMALLINT col, SQLUSMALLINT field,
                                                SQLPOINTER text, SQLSMALLINT capacity,
                                                SQLSMALLINT *length, SQLLEN *number) {
-  STMT_ENTRY(h);
-  return ColAttribute(s, col, field, text, capacity, length, number);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    return ColAttribute(s, col, field, text, capacity, length, number);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLRowCount(SQLHSTMT h, SQLLEN *count) {
-  STMT_ENTRY(h);
-  if (count) *count = (SQLLEN)s->rowCount;
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (count) *count = (SQLLEN)s->rowCount;
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLFetch(SQLHSTMT h) {
-  STMT_ENTRY(h);
-  return Fetch(s);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN { return Fetch(s); });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT h, SQLSMALLINT orientation, SQLLEN) {
-  STMT_ENTRY(h);
-  if (orientation != SQL_FETCH_NEXT)
-    return Fail(s->diags, "HY106", "Fetch type out of range: cursors move forward only");
-  return Fetch(s);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (orientation != SQL_FETCH_NEXT)
+      return Fail(s->diags, "HY106", "Fetch type out of range: cursors move forward only");
+    return Fetch(s);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT h, SQLUSMALLINT col, SQLSMALLINT cType,
                                          SQLPOINTER target, SQLLEN capacity, SQLLEN *indicator) {
-  STMT_ENTRY(h);
-  if (!s->cursorOpen || !s->onRow)
-    return Fail(s->diags, "24000", "Invalid cursor state: no current row");
-  if (col < 1 || col > s->exec.columns.size())
-    return Fail(s->diags, "07009", "Invalid descriptor index");
-  if (capacity < 0) return Fail(s->diags, "HY090", "Invalid string or buffer length");
-  return GetColumnData(s, col, cType, target, capacity, indicator);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (!s->cursorOpen || !s->onRow)
+      return Fail(s->diags, "24000", "Invalid cursor state: no current row");
+    if (col < 1 || col > s->exec.columns.size())
+      return Fail(s->diags, "07009", "Invalid descriptor index");
+    if (capacity < 0) return Fail(s->diags, "HY090", "Invalid string or buffer length");
+    return GetColumnData(s, col, cType, target, capacity, indicator);
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLBindCol(SQLHSTMT h, SQLUSMALLINT col, SQLSMALLINT cType,
                                          SQLPOINTER target, SQLLEN capacity, SQLLEN *indicator) {
-  STMT_ENTRY(h);
-  if (col < 1)
-    return Fail(s->diags, "07009", "Invalid descriptor index: bookmarks are not supported");
-  if (s->bound.size() <= col) s->bound.resize((size_t)col + 1);
-  s->bound[col] = {cType, target, capacity, indicator};
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (col < 1)
+      return Fail(s->diags, "07009", "Invalid descriptor index: bookmarks are not supported");
+    if (s->bound.size() <= col) s->bound.resize((size_t)col + 1);
+    s->bound[col] = {cType, target, capacity, indicator};
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT h, SQLUSMALLINT option) {
-  StmtHandle *s = AsStmt(h);
-  if (!s) return SQL_INVALID_HANDLE;
-  DbcHandle *d = s->dbc;
-  Lock lock(d->mutex);
-  ClearDiags(s->diags);
-  switch (option) {
-    case SQL_CLOSE:
-      CloseCursor(s);
-      return SQL_SUCCESS;
-    case SQL_UNBIND:
-      s->bound.clear();
-      return SQL_SUCCESS;
-    case SQL_RESET_PARAMS:
-      return SQL_SUCCESS;  // parameters are never bound
-    case SQL_DROP:
-      DropStatement(s);
-      return SQL_SUCCESS;
-    default:
-      return Fail(s->diags, "HY092", "Invalid attribute/option identifier");
-  }
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    switch (option) {
+      case SQL_CLOSE:
+        CloseCursor(s);
+        return SQL_SUCCESS;
+      case SQL_UNBIND:
+        s->bound.clear();
+        return SQL_SUCCESS;
+      case SQL_RESET_PARAMS:
+        return SQL_SUCCESS;  // parameters are never bound
+      case SQL_DROP:
+        DropStatement(s);
+        return SQL_SUCCESS;
+      default:
+        return Fail(s->diags, "HY092", "Invalid attribute/option identifier");
+    }
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT h) {
-  STMT_ENTRY(h);
-  if (!s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state: no open cursor");
-  CloseCursor(s);
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    if (!s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state: no open cursor");
+    CloseCursor(s);
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLCancel(SQLHSTMT h) {
-  STMT_ENTRY(h);
-  return SQL_SUCCESS;  // statements run synchronously; nothing is in flight
+  // Statements run synchronously; nothing is in flight.
+  return OnStmt(h, [](StmtHandle *) -> SQLRETURN { return SQL_SUCCESS; });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLMoreResults(SQLHSTMT h) {
-  STMT_ENTRY(h);
-  CloseCursor(s);
-  return SQL_NO_DATA;
-}
-
-ODBC_EXPORT SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT h, SQLSMALLINT type) {
-  STMT_ENTRY(h);
-  if (s->cursorOpen) return Fail(s->diags, "24000", "Invalid cursor state");
-  // One row per Access type: name, SQL type, size, literal quotes, create
-  // parameters, auto-increment.
-  struct Row {
-    const char *name;
-    AccessType access;
-    const char *prefix;
-    const char *params;
-  };
-  static const Row kRows[] = {{"BIT", AccessType::YesNo, nullptr, nullptr},
-                              {"BYTE", AccessType::Byte, nullptr, nullptr},
-                              {"LONGBINARY", AccessType::Binary, "0x", nullptr},
-                              {"VARCHAR", AccessType::Text, "'", "max length"},
-                              {"LONGCHAR", AccessType::Memo, "'", nullptr},
-                              {"CURRENCY", AccessType::Currency, nullptr, nullptr},
-                              {"COUNTER", AccessType::Counter, nullptr, nullptr},
-                              {"INTEGER", AccessType::Long, nullptr, nullptr},
-                              {"SMALLINT", AccessType::Integer, nullptr, nullptr},
-                              {"REAL", AccessType::Single, nullptr, nullptr},
-                              {"DOUBLE", AccessType::Double, nullptr, nullptr},
-                              {"DATETIME", AccessType::DateTime, "#", nullptr}};
-  std::string sql;
-  std::vector<std::string> texts;
-  for (const Row &r : kRows) {
-    SQLSMALLINT t = SqlTypeOf(r.access, Odbc3(s));
-    if (type != SQL_ALL_TYPES && type != t) continue;
-    ResultColumn c;
-    c.type = r.access;
-    c.size = 255;
-    auto quote = [](const char *v) {
-      if (!v) return std::string("NULL");
-      std::string q = "'";
-      for (const char *p = v; *p; ++p) q += *p == '\'' ? std::string("''") : std::string(1, *p);
-      return q + "'";
-    };
-    sql += sql.empty() ? "SELECT " : " UNION ALL SELECT ";
-    sql +=
-        quote(r.name) + ", " + std::to_string(t) + ", " + std::to_string(ColumnSizeOf(c)) + ", " +
-        quote(r.prefix) + ", " + quote(r.prefix && r.prefix[0] != '0' ? r.prefix : nullptr) + ", " +
-        quote(r.params) + ", 1, 0, " +
-        std::to_string(r.access == AccessType::Memo || r.access == AccessType::Binary
-                           ? SQL_PRED_CHAR
-                           : SQL_SEARCHABLE) +
-        ", " +
-        (IsNumericType(r.access) ? std::string(r.access == AccessType::Byte ? "1" : "0") : "NULL") +
-        ", " + (r.access == AccessType::Currency ? "1" : "0") + ", " +
-        (IsNumericType(r.access) ? std::string(r.access == AccessType::Counter ? "1" : "0")
-                                 : "NULL") +
-        ", NULL, " + (r.access == AccessType::Currency ? "4, 4" : "NULL, NULL") + ", " +
-        std::to_string(r.access == AccessType::DateTime ? SQL_DATETIME : t) + ", " +
-        (r.access == AccessType::DateTime ? "3" : "NULL") + ", " +
-        (IsNumericType(r.access) ? "10" : "NULL") + ", NULL";
-  }
-  if (sql.empty())
-    sql =
-        "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "NULL, NULL, NULL, NULL, NULL, NULL WHERE 0";
-  sql += " ORDER BY 2, 1";
-  static const struct {
-    const char *name;
-    AccessType type;
-  } kColumns[] = {{"TYPE_NAME", AccessType::Text},
-                  {"DATA_TYPE", AccessType::Integer},
-                  {"COLUMN_SIZE", AccessType::Long},
-                  {"LITERAL_PREFIX", AccessType::Text},
-                  {"LITERAL_SUFFIX", AccessType::Text},
-                  {"CREATE_PARAMS", AccessType::Text},
-                  {"NULLABLE", AccessType::Integer},
-                  {"CASE_SENSITIVE", AccessType::Integer},
-                  {"SEARCHABLE", AccessType::Integer},
-                  {"UNSIGNED_ATTRIBUTE", AccessType::Integer},
-                  {"FIXED_PREC_SCALE", AccessType::Integer},
-                  {"AUTO_UNIQUE_VALUE", AccessType::Integer},
-                  {"LOCAL_TYPE_NAME", AccessType::Text},
-                  {"MINIMUM_SCALE", AccessType::Integer},
-                  {"MAXIMUM_SCALE", AccessType::Integer},
-                  {"SQL_DATA_TYPE", AccessType::Integer},
-                  {"SQL_DATETIME_SUB", AccessType::Integer},
-                  {"NUM_PREC_RADIX", AccessType::Long},
-                  {"INTERVAL_PRECISION", AccessType::Integer}};
-  std::vector<ResultColumn> columns;
-  for (const auto &c : kColumns) {
-    ResultColumn r;
-    r.name = c.name;
-    r.type = c.type;
-    r.size = 128;
-    columns.push_back(r);
-  }
-  sqlite3_stmt *st = nullptr;
-  int rc = sqlite3_prepare_v2(s->dbc->db.db, sql.c_str(), -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    try {
-      ThrowSqliteError(s->dbc->db, rc);
-    } catch (const DriverError &e) {
-      return Fail(s->diags, e);
-    }
-  }
-  return OpenCursor(s, st, std::move(columns), s->dbc->db);
+  return OnStmt(h, [&](StmtHandle *s) -> SQLRETURN {
+    CloseCursor(s);
+    return SQL_NO_DATA;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLNumParams(SQLHSTMT h, SQLSMALLINT *count) {
-  STMT_ENTRY(h);
-  if (count) *count = 0;
-  return SQL_SUCCESS;
+  return OnStmt(h, [&](StmtHandle *) -> SQLRETURN {
+    if (count) *count = 0;
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLNativeSql(SQLHDBC dbc, SQLCHAR *in, SQLINTEGER inLength,
                                            SQLCHAR *out, SQLINTEGER capacity,
                                            SQLINTEGER *outLength) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  Lock lock(d->mutex);
-  ClearDiags(d->diags);
-  std::string text = InputText(in, inLength);
-  SQLSMALLINT n;
-  bool whole = CopyOut(text, out, capacity, &n);
-  if (outLength) *outLength = (SQLINTEGER)text.size();
-  if (!whole) {
-    AddDiag(d->diags, "01004", "String data, right truncated");
-    return SQL_SUCCESS_WITH_INFO;
-  }
-  return SQL_SUCCESS;
+  return OnDbc(dbc, [&](DbcHandle *d) -> SQLRETURN {
+    std::string text = InputText(in, inLength);
+    SQLSMALLINT n;
+    bool whole = CopyOut(text, out, capacity, &n);
+    if (outLength) *outLength = (SQLINTEGER)text.size();
+    if (!whole) {
+      AddDiag(d->diags, "01004", "String data, right truncated");
+      return SQL_SUCCESS_WITH_INFO;
+    }
+    return SQL_SUCCESS;
+  });
 }
 
 ODBC_EXPORT SQLRETURN SQL_API SQLGetFunctions(SQLHDBC dbc, SQLUSMALLINT function,
                                               SQLUSMALLINT *supported) {
-  DbcHandle *d = AsDbc(dbc);
-  if (!d) return SQL_INVALID_HANDLE;
-  static const SQLUSMALLINT kExported[] = {SQL_API_SQLALLOCHANDLE,      SQL_API_SQLALLOCENV,
-                                           SQL_API_SQLALLOCCONNECT,     SQL_API_SQLALLOCSTMT,
-                                           SQL_API_SQLFREEHANDLE,       SQL_API_SQLFREEENV,
-                                           SQL_API_SQLFREECONNECT,      SQL_API_SQLFREESTMT,
-                                           SQL_API_SQLSETENVATTR,       SQL_API_SQLGETENVATTR,
-                                           SQL_API_SQLSETCONNECTATTR,   SQL_API_SQLGETCONNECTATTR,
-                                           SQL_API_SQLSETCONNECTOPTION, SQL_API_SQLGETCONNECTOPTION,
-                                           SQL_API_SQLDRIVERCONNECT,    SQL_API_SQLCONNECT,
-                                           SQL_API_SQLDISCONNECT,       SQL_API_SQLSETSTMTATTR,
-                                           SQL_API_SQLGETSTMTATTR,      SQL_API_SQLSETSTMTOPTION,
-                                           SQL_API_SQLGETSTMTOPTION,    SQL_API_SQLEXECDIRECT,
-                                           SQL_API_SQLPREPARE,          SQL_API_SQLEXECUTE,
-                                           SQL_API_SQLNUMRESULTCOLS,    SQL_API_SQLDESCRIBECOL,
-                                           SQL_API_SQLCOLATTRIBUTE,     SQL_API_SQLCOLATTRIBUTES,
-                                           SQL_API_SQLROWCOUNT,         SQL_API_SQLFETCH,
-                                           SQL_API_SQLFETCHSCROLL,      SQL_API_SQLGETDATA,
-                                           SQL_API_SQLBINDCOL,          SQL_API_SQLCLOSECURSOR,
-                                           SQL_API_SQLCANCEL,           SQL_API_SQLMORERESULTS,
-                                           SQL_API_SQLNUMPARAMS,        SQL_API_SQLNATIVESQL,
-                                           SQL_API_SQLGETFUNCTIONS,     SQL_API_SQLGETINFO,
-                                           SQL_API_SQLGETTYPEINFO,      SQL_API_SQLENDTRAN,
-                                           SQL_API_SQLTRANSACT,         SQL_API_SQLGETDIAGREC,
-                                           SQL_API_SQLGETDIAGFIELD,     SQL_API_SQLERROR,
-                                           SQL_API_SQLTABLES,           SQL_API_SQLCOLUMNS};
-  if (!supported) return SQL_ERROR;
-  if (function == SQL_API_ODBC3_ALL_FUNCTIONS) {
-    memset(supported, 0, sizeof(SQLUSMALLINT) * SQL_API_ODBC3_ALL_FUNCTIONS_SIZE);
-    for (SQLUSMALLINT f : kExported) supported[f >> 4] |= (SQLUSMALLINT)(1 << (f & 15));
-    return SQL_SUCCESS;
-  }
-  if (function == SQL_API_ALL_FUNCTIONS) {
-    memset(supported, 0, sizeof(SQLUSMALLINT) * 100);
+  return OnDbc(dbc, [&](DbcHandle *) -> SQLRETURN {
+    static const SQLUSMALLINT kExported[] = {
+        SQL_API_SQLALLOCHANDLE,      SQL_API_SQLALLOCENV,
+        SQL_API_SQLALLOCCONNECT,     SQL_API_SQLALLOCSTMT,
+        SQL_API_SQLFREEHANDLE,       SQL_API_SQLFREEENV,
+        SQL_API_SQLFREECONNECT,      SQL_API_SQLFREESTMT,
+        SQL_API_SQLSETENVATTR,       SQL_API_SQLGETENVATTR,
+        SQL_API_SQLSETCONNECTATTR,   SQL_API_SQLGETCONNECTATTR,
+        SQL_API_SQLSETCONNECTOPTION, SQL_API_SQLGETCONNECTOPTION,
+        SQL_API_SQLDRIVERCONNECT,    SQL_API_SQLCONNECT,
+        SQL_API_SQLDISCONNECT,       SQL_API_SQLSETSTMTATTR,
+        SQL_API_SQLGETSTMTATTR,      SQL_API_SQLSETSTMTOPTION,
+        SQL_API_SQLGETSTMTOPTION,    SQL_API_SQLEXECDIRECT,
+        SQL_API_SQLPREPARE,          SQL_API_SQLEXECUTE,
+        SQL_API_SQLNUMRESULTCOLS,    SQL_API_SQLDESCRIBECOL,
+        SQL_API_SQLCOLATTRIBUTE,     SQL_API_SQLCOLATTRIBUTES,
+        SQL_API_SQLROWCOUNT,         SQL_API_SQLFETCH,
+        SQL_API_SQLFETCHSCROLL,      SQL_API_SQLGETDATA,
+        SQL_API_SQLBINDCOL,          SQL_API_SQLCLOSECURSOR,
+        SQL_API_SQLCANCEL,           SQL_API_SQLMORERESULTS,
+        SQL_API_SQLNUMPARAMS,        SQL_API_SQLNATIVESQL,
+        SQL_API_SQLGETFUNCTIONS,     SQL_API_SQLGETINFO,
+        SQL_API_SQLGETTYPEINFO,      SQL_API_SQLENDTRAN,
+        SQL_API_SQLTRANSACT,         SQL_API_SQLGETDIAGREC,
+        SQL_API_SQLGETDIAGFIELD,     SQL_API_SQLERROR,
+        SQL_API_SQLTABLES,           SQL_API_SQLCOLUMNS};
+    if (!supported) return SQL_ERROR;
+    if (function == SQL_API_ODBC3_ALL_FUNCTIONS) {
+      memset(supported, 0, sizeof(SQLUSMALLINT) * SQL_API_ODBC3_ALL_FUNCTIONS_SIZE);
+      for (SQLUSMALLINT f : kExported) supported[f >> 4] |= (SQLUSMALLINT)(1 << (f & 15));
+      return SQL_SUCCESS;
+    }
+    if (function == SQL_API_ALL_FUNCTIONS) {
+      memset(supported, 0, sizeof(SQLUSMALLINT) * 100);
+      for (SQLUSMALLINT f : kExported)
+        if (f < 100) supported[f] = SQL_TRUE;
+      return SQL_SUCCESS;
+    }
+    *supported = SQL_FALSE;
     for (SQLUSMALLINT f : kExported)
-      if (f < 100) supported[f] = SQL_TRUE;
+      if (f == function) *supported = SQL_TRUE;
     return SQL_SUCCESS;
-  }
-  *supported = SQL_FALSE;
-  for (SQLUSMALLINT f : kExported)
-    if (f == function) *supported = SQL_TRUE;
-  return SQL_SUCCESS;
+  });
 }

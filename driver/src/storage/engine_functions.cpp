@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "common/access_dates.h"
@@ -366,6 +368,22 @@ void TextFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   sqlite3_result_text(ctx, (const char *)text, length, SQLITE_TRANSIENT);
 }
 
+// Runs the function F for SQLite, which is C: an exception must not unwind
+// through it. A failed allocation is SQLite's out-of-memory error, anything
+// else an error of the statement.
+template <void (*F)(sqlite3_context *, int, sqlite3_value **)>
+void Guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv) noexcept {
+  try {
+    F(ctx, argc, argv);
+  } catch (const std::bad_alloc &) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception &e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "[HY000] General error in a function of the driver", -1);
+  }
+}
+
 int GeneralCollation(void *, int na, const void *a, int nb, const void *b) {
   return CompareGeneral((const unsigned char *)a, (size_t)na, (const unsigned char *)b, (size_t)nb);
 }
@@ -405,21 +423,21 @@ int RegisterAccessFunctions(sqlite3 *db) {
     int arguments;  // -1: any number
     void (*function)(sqlite3_context *, int, sqlite3_value **);
   } kFunctions[] = {
-      {"tx_like", 2, LikeFunc},
-      {"tx_likecat", -1, LikeCatFunc},
-      {"tx_cat", -1, CatFunc},
-      {"tx_num", 2, NumFunc},
-      {"tx_date", 1, DateFunc},
-      {"tx_text", 1, TextFunc},
-      {"tx_number", 1, NumberFunc},
-      {"tx_serial", 1, SerialFunc},
-      {"tx_div", 2, DivideFunc},
-      {"tx_money", 1, MoneyFunc},
-      {"tx_moneynum", 1, MoneyNumFunc},
-      {"tx_moneytext", 1, MoneyTextFunc},
-      {"tx_moneycheck", 1, MoneyCheckFunc},
-      {"tx_moneymul", 2, MoneyMulFunc},
-      {"tx_moneycmp", 2, MoneyCompareFunc},
+      {"tx_like", 2, Guarded<LikeFunc>},
+      {"tx_likecat", -1, Guarded<LikeCatFunc>},
+      {"tx_cat", -1, Guarded<CatFunc>},
+      {"tx_num", 2, Guarded<NumFunc>},
+      {"tx_date", 1, Guarded<DateFunc>},
+      {"tx_text", 1, Guarded<TextFunc>},
+      {"tx_number", 1, Guarded<NumberFunc>},
+      {"tx_serial", 1, Guarded<SerialFunc>},
+      {"tx_div", 2, Guarded<DivideFunc>},
+      {"tx_money", 1, Guarded<MoneyFunc>},
+      {"tx_moneynum", 1, Guarded<MoneyNumFunc>},
+      {"tx_moneytext", 1, Guarded<MoneyTextFunc>},
+      {"tx_moneycheck", 1, Guarded<MoneyCheckFunc>},
+      {"tx_moneymul", 2, Guarded<MoneyMulFunc>},
+      {"tx_moneycmp", 2, Guarded<MoneyCompareFunc>},
   };
   int rc = SQLITE_OK;
   for (const auto &f : kFunctions)

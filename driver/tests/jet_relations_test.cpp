@@ -411,6 +411,7 @@ TEST_F(RelationsFile, StatementsKeepTheRules) {
        "",
        "SELECT ID FROM Staff",
        {"4"}},
+      {"to itself, every row", "DELETE FROM Staff", "", "", "SELECT COUNT(*) FROM Staff", {"0"}},
       {"to itself, no such boss",
        "INSERT INTO Staff VALUES (5, 9)",
        "23000",

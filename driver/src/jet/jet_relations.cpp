@@ -212,10 +212,11 @@ void RequireParent(const JetFile &file, const Link &link, const std::vector<JetV
 }
 
 // Whether the row at pointer of table is there (a cascade may have deleted
-// it already).
+// it already). A pointer to no row of the table is damage.
 bool RowThere(const JetFile &file, const JetTable &table, uint32_t pointer) {
   const JetBytes page = JetPageBytes(file, pointer >> 8);
-  if (!JetPageOfTable(page, table) || (pointer & 0xFF) >= JetRowCount(page)) return false;
+  if (!JetPageOfTable(page, table) || (pointer & 0xFF) >= JetRowCount(page))
+    ThrowJetDamaged(file, page.page, "a row of table '" + table.name + "' is not on its page");
   JetRow row;
   return JetOpenRow(file, table, page, JetRowAt(page, pointer & 0xFF), row);
 }
@@ -419,5 +420,5 @@ void JetDeleteRelatedRow(JetFile &file, std::vector<JetTable> &tables,
                          const std::vector<JetRelationship> &relationships, JetTable &table,
                          uint32_t pointer) {
   Writer writer{file, tables, relationships};
-  writer.Delete(table, pointer);
+  if (RowThere(file, table, pointer)) writer.Delete(table, pointer);
 }

@@ -51,7 +51,9 @@ std::vector<JetRelationship> ReadJetRelationships(const JetFile &file);
 // or which is deleted takes the rows referring to it along where the
 // relationship cascades (their fields updated, or they are deleted, through
 // these same routines, so that their own indexes and relationships hold);
-// otherwise it cannot change while they are there. Rows are found through
+// otherwise it cannot change while they are there. A row to delete that is
+// gone already was taken by a cascade of the same statement (a table
+// related to itself): SQLite listed it before, and it is left as it is. Rows are found through
 // an index over exactly the relationship's fields where there is one, by
 // reading the table otherwise.
 //

@@ -13,6 +13,7 @@
 #include "jet/jet_journal.h"
 #include "jet/jet_locks.h"
 #include "jet/jet_index_keys.h"
+#include "jet/jet_relations.h"
 #include "jet/jet_rows.h"
 #include "jet/jet_table_write.h"
 
@@ -31,8 +32,9 @@ struct JetSource {
   std::shared_ptr<JetFile> file;
   std::vector<JetTable> tables;
   std::vector<TableDef> definitions;  // the tables as the driver describes them, rules included
-  int writers = 0;                    // tables taking part in the open write transaction
-  int readers = 0;                    // open cursors, which hold the file's read lock
+  std::vector<JetRelationship> relationships;  // read as each write transaction begins
+  int writers = 0;                             // tables taking part in the open write transaction
+  int readers = 0;                             // open cursors, which hold the file's read lock
   std::vector<JetSavepoint> savepoints;
 };
 
@@ -471,8 +473,10 @@ int Update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *ro
   JetVtab *v = (JetVtab *)vtab;
   JetFile &file = *v->source->file;
   try {
+    JetSource &source = *v->source;
     if (argc == 1) {
-      JetDeleteTableRow(file, *v->table, (uint32_t)sqlite3_value_int64(argv[0]));
+      JetDeleteRelatedRow(file, source.tables, source.relationships, *v->table,
+                          (uint32_t)sqlite3_value_int64(argv[0]));
       return SQLITE_OK;
     }
     const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
@@ -510,12 +514,12 @@ int Update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *ro
       values.push_back(ValueFor(column, v->definition->columns[i], given));
     }
     if (insert) {
-      *rowid = JetInsertTableRow(file, *v->table, values);
+      *rowid = JetInsertRelatedRow(file, source.tables, source.relationships, *v->table, values);
       return SQLITE_OK;
     }
     if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1]))
       throw DriverError("HY000", "A row's place in an Access file cannot be changed");
-    JetUpdateTableRow(file, *v->table, pointer, values);
+    JetUpdateRelatedRow(file, source.tables, source.relationships, *v->table, pointer, values);
     return SQLITE_OK;
   } catch (...) {
     return Fail(vtab);
@@ -523,7 +527,7 @@ int Update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *ro
 }
 
 // The write transaction: the first table written takes the file's write
-// lock and reads the definitions as they are now; the changes stay in the
+// lock and reads the definitions and relationships as they are now; the changes stay in the
 // connection (JetFile::changed) until the commit writes them through the
 // journal; the last table leaving the transaction gives the lock back.
 int Begin(sqlite3_vtab *vtab) {
@@ -533,6 +537,7 @@ int Begin(sqlite3_vtab *vtab) {
       JetLockWrite(*source.file);
       try {
         ReadTablesAgain(source);
+        source.relationships = ReadJetRelationships(*source.file);
       } catch (...) {
         JetUnlockWrite(*source.file);
         throw;

@@ -20,7 +20,8 @@ extern const char kJetModuleName[];
 // with the storage class of their Access type (JetAccessType) and their
 // default; a statement with "field = value" on the first field of an index
 // seeks through that index. Inserts, updates and deletes write the file in
-// place (jet_table_write.h) inside SQLite's transactions and savepoints:
+// place (jet_table_write.h), the rules of the file's relationships kept
+// (jet_relations.h), inside SQLite's transactions and savepoints:
 // the first write of a transaction takes the file's write lock, its commit
 // goes through the journal (jet_journal.h). A damaged page fails the
 // statement with "[HY000] " and a message naming the file and page, as does

@@ -306,6 +306,14 @@ TEST(JetText, Ucs2AndCompressedTextReadAsWindows1252) {
                   expected)
             << length << " " << at;
         EXPECT_EQ(lossy, at < length && odd == u'\u0416') << length << " " << at;
+        if (odd > 0xFF) continue;
+        // The same in the compressed form, a byte a character.
+        std::string compressed = "\xFF\xFE";
+        for (char16_t c : text) compressed += (char)c;
+        EXPECT_EQ(JetTextToCp1252(4, (const unsigned char *)compressed.data(), compressed.size(),
+                                  nullptr),
+                  expected)
+            << length << " " << at << " compressed";
       }
   const struct {
     std::string stored, expected;

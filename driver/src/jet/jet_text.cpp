@@ -47,6 +47,23 @@ inline size_t CopyAscii(const unsigned char *bytes, size_t i, size_t size, char 
   return i;
 }
 
+// Copies the one-byte characters of a compressed run from byte i up to end
+// that Windows-1252 keeps as they are (all but 0x80 to 0x9F), sixteen at a
+// time where SSE2 is there; returns the byte where it stopped.
+inline size_t CopyKept(const unsigned char *bytes, size_t i, size_t end, char *&out) {
+#if defined(__SSE2__)
+  const __m128i firstKept = _mm_set1_epi8((char)0xA0);  // as signed bytes 0x80-0x9F lie below
+  for (; i + 16 <= end; i += 16) {
+    const __m128i chunk = _mm_loadu_si128((const __m128i *)(bytes + i));
+    if (_mm_movemask_epi8(_mm_cmplt_epi8(chunk, firstKept)) != 0) break;
+    _mm_storeu_si128((__m128i *)out, chunk);
+    out += 16;
+  }
+#endif
+  for (; i < end && (bytes[i] < 0x80 || bytes[i] >= 0xA0); ++i) *out++ = (char)bytes[i];
+  return i;
+}
+
 }  // namespace
 
 std::string JetTextToCp1252(int version, const unsigned char *bytes, size_t size, bool *lossy) {
@@ -60,7 +77,8 @@ std::string JetTextToCp1252(int version, const unsigned char *bytes, size_t size
         // A run of one-byte characters, up to the zero that ends it.
         const void *zero = memchr(bytes + i, 0, size - i);
         const size_t end = zero ? (size_t)((const unsigned char *)zero - bytes) : size;
-        for (; i < end; ++i) o = PutCharacter(o, bytes[i], lossy);
+        for (i = CopyKept(bytes, i, end, o); i < end; i = CopyKept(bytes, i + 1, end, o))
+          o = PutCharacter(o, bytes[i], lossy);
       } else {
         for (; i + 1 < size && bytes[i] != 0; i += 2)
           o = PutCharacter(o, (unsigned)bytes[i] | (unsigned)bytes[i + 1] << 8, lossy);

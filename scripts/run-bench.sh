@@ -1,33 +1,44 @@
 #!/usr/bin/env bash
-# Builds the driver, its sample-database maker and the benchmark, makes the
-# 100 000-snippet database once (kept in build/bench) and runs the
-# benchmark on it: the program's statements through the driver against
-# SQLite alone, a connection per statement, BENCH_RUNS rounds (default 7,
-# at least 5). Extra arguments go to the driver's benchmark (e.g. --only
-# search). Then the genuine Access files (the test fixtures and the large
-# library of driver/bench/data, unpacked once into build/bench) read in
-# place against the same contents converted to the driver's format,
-# driver/bench/jet_bench.cpp (JET_BENCH_ARGS go to it, e.g. "--only large").
-# Then the program's own benchmark, tests/bench/program_bench.cpp,
-# built in the win64 tree and run under Wine over three copies of that
-# database (kept beside it): its main window listing and searching, beside
+# Builds the driver, its sample-database maker and the benchmarks, makes
+# the 100 000-snippet sample once in each format (kept in build/bench) and
+# runs the driver's benchmark on the one in the driver's own format: the
+# program's statements through the driver against SQLite alone on the
+# same file, a connection per statement, BENCH_RUNS rounds (default 7, at
+# least 5). Extra arguments go to the driver's benchmark (e.g. --only
+# search). Then the genuine Access files (the test fixtures, the large
+# library Access made in driver/bench/data, unpacked once into build/bench,
+# and the sample as a genuine Access 2000 file, checked with jet-check when
+# made) read and written in place against the same contents converted to
+# the driver's format, driver/bench/jet_bench.cpp (JET_BENCH_ARGS go to it,
+# e.g. "--only large"). Then the program's own benchmark,
+# tests/bench/program_bench.cpp, built in the win64 tree and run under Wine
+# over three copies of the genuine sample (kept beside it), as the program
+# makes its new databases: its main window listing and searching, beside
 # the driver's statements alone, as many rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/native
 count=${BENCH_SNIPPETS:-100000}
-db=build/bench/snippets-$count.mdb
+own=build/bench/snippets-$count-own.mdb
+db=build/bench/snippets-$count-access.mdb
 
 [ -f "$build/Makefile" ] || cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j 2 --target tallixodbc make-sample-db make-template-db driver_bench \
-  jet_bench
+cmake --build "$build" -j 2 --target tallixodbc make-sample-db make-template-db jet-check \
+  driver_bench jet_bench
 
 export ODBCSYSINI=${ODBCSYSINI:-$PWD/build/odbc}
-if [ ! -f "$db" ]; then
-  mkdir -p "$(dirname "$db")"
-  "$build/bin/make-sample-db" "$db" "$count"
+mkdir -p build/bench
+# Each made under a temporary name, so that a run cut short makes it anew.
+if [ ! -f "$own" ]; then
+  "$build/bin/make-sample-db" --format=driver "$own.part" "$count"
+  mv "$own.part" "$own"
 fi
-"$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "$db"
+if [ ! -f "$db" ]; then
+  "$build/bin/make-sample-db" --format=access "$db.part" "$count"
+  "$build/bin/jet-check" "$db.part"
+  mv "$db.part" "$db"
+fi
+"$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "$own"
 
 jet=build/bench/snippets-50k-jet.mdb
 if [ ! "$jet" -nt driver/bench/data/snippets-50k.mdb.xz ]; then
@@ -37,7 +48,7 @@ mkdir -p build/bench/jet
 echo
 # shellcheck disable=SC2086 # JET_BENCH_ARGS are words
 "$build/bin/jet_bench" --runs "${BENCH_RUNS:-7}" ${JET_BENCH_ARGS:-} --scratch build/bench/jet \
-  --password jet4-protected.mdb=password --large "$jet" \
+  --password jet4-protected.mdb=password --large "$jet" --large "$db" \
   driver/tests/fixtures/*.mdb driver/tests/fixtures/jet/*.mdb
 
 win64=build/win64

@@ -1,5 +1,5 @@
-// jet_bench [--runs N] [--only fixtures|large] [--profile STATEMENT]
-//           [--password FILE=PASSWORD]... --scratch DIR [--large FILE] FIXTURE...
+// jet_bench [--runs N] [--only fixtures|large|writes] [--profile STATEMENT]
+//           [--password FILE=PASSWORD]... --scratch DIR [--large FILE]... FIXTURE...
 //
 // Times genuine Access files read in place by the driver against the same
 // contents in the driver's own format, through the driver both, in the
@@ -9,16 +9,20 @@
 // Each fixture: its size, the pages the Jet reader reads to connect and to
 // count every table (through the driver's core, in a process of its own),
 // and connect + SELECT COUNT(*) of every table on one connection, and
-// connect alone. The large file (a snippet library): connect alone beside
-// the smallest fixture's with as many tables, connect + COUNT(*), bodies by
-// ID, the program's listing and searches, each on a connection of its own
-// as the program does, and the memory of a process that lists it.
+// connect alone. Each large file (a snippet library; --large may be given
+// more than once): connect alone beside the smallest fixture's with as many
+// tables, connect + COUNT(*), bodies by ID, the program's listing and
+// searches, each on a connection of its own as the program does, the
+// memory of a process that lists it, and the program's insert, edit and
+// delete of a snippet, each on a connection of its own with its commit's
+// syncs, on copies of both sides kept in DIR (the writes leave the rows as
+// they were, so the copies serve the next run too).
 //
 // The rounds interleave the sides, each taking each place in turn, so that
 // they share the machine's noise; figures are the minimum and the median
 // over the rounds, in CPU time and in real time (see driver_bench.cpp).
 // --profile runs only the program's statement of that name (or part of
-// it) on the large file read in place, runs times, for a profiler.
+// it) on each large file read in place, runs times, for a profiler.
 #include "bench_link.h"
 #include "common/driver_error.h"
 #include "common/sql_names.h"
@@ -317,7 +321,103 @@ void BenchFixtures(std::vector<Subject> &subjects, int runs) {
 
 // ---------------------------------------------------------------- the large file
 
-void BenchLarge(Subject &large, const Subject *smallest, int runs) {
+// The body the writes store: a snippet of the sample's usual size, encoded
+// as the program stores it (lines ended by LF, no apostrophes).
+std::string WrittenBody(const char *verb) {
+  std::string body;
+  for (int line = 0; line < 60; ++line)
+    body += "Print \"" + std::string(verb) + " line " + std::to_string(line) +
+            " of the benchmark snippet\"\n";
+  return body;
+}
+
+// The program's statements (store/snippet_store.cpp) for a snippet it
+// adds, saves again and deletes.
+std::string InsertStatement() {
+  return "INSERT INTO Table1 (date_recvd, author, email, subject, revision, typecode, msgcode) "
+         "VALUES (#01/02/26 10:00:00#, 'bench', '-', 'bench write', 1, 3, '" +
+         WrittenBody("written") + "')";
+}
+
+std::string EditStatement(long id) {
+  return "UPDATE Table1 SET msgcode = '" + WrittenBody("edited") +
+         "', author = 'bench', email = '-', typecode = '3', subject = 'bench write' WHERE ID = " +
+         std::to_string(id);
+}
+
+std::string DeleteStatement(long id) {
+  return "DELETE * FROM Table1 WHERE ID=" + std::to_string(id);
+}
+
+// One statement on a connection of its own, as the program writes.
+void WriteOnce(const std::string &path, const std::string &sql) {
+  ProgramLink link;
+  Connect(link, path);
+  Execute(link, sql);
+  Disconnect(link);
+}
+
+// The highest ID of Table1, read through the driver (the snippet just
+// added, for the edit and the delete; the driver's SQL has no MAX).
+long HighestId(const std::string &path) {
+  ProgramLink link;
+  Connect(link, path);
+  Execute(link, "SELECT TOP 1 ID FROM Table1 ORDER BY ID DESC");
+  char cell[64] = "";
+  SQLLEN indicator = 0;
+  if (SQLFetch(link.stmt) != SQL_SUCCESS ||
+      !SQL_SUCCEEDED(SQLGetData(link.stmt, 1, SQL_C_CHAR, cell, sizeof cell, &indicator)))
+    Die("cannot read the highest ID of " + path);
+  Disconnect(link);
+  return std::atol(cell);
+}
+
+// A copy of from at to, made anew only when from changed since the copy.
+std::string WriteCopy(const std::string &from, const std::string &to) {
+  if (!NewerThan(to, from)) CopyFile(from, to);
+  return to;
+}
+
+// Insert, edit and delete of a snippet, each on a connection of its own
+// and timed alone, on copies of both sides (the ID for the edit and the
+// delete read between them, untimed); the rounds alternate which side
+// goes first. One round unmeasured.
+void BenchWrites(const Subject &large, const std::string &scratch, int runs) {
+  const std::string paths[2] = {
+      WriteCopy(large.jet, scratch + "/" + large.name + ".writes.mdb"),
+      WriteCopy(large.converted, scratch + "/" + large.name + ".converted.writes.mdb")};
+  Series series[2][3];
+  for (int round = -1; round < runs; ++round) {
+    for (int k = 0; k < 2; ++k) {
+      const int side = ((round < 0 ? 0 : round) + k) % 2;
+      const std::string &path = paths[side];
+      long id = 0;
+      for (int w = 0; w < 3; ++w) {
+        const std::string sql = w == 0   ? InsertStatement()
+                                : w == 1 ? EditStatement(id)
+                                         : DeleteStatement(id);
+        const double cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID), real0 = Now(CLOCK_MONOTONIC);
+        WriteOnce(path, sql);
+        const double cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - cpu0,
+                     real = Now(CLOCK_MONOTONIC) - real0;
+        if (w == 0) id = HighestId(path);
+        if (round < 0) continue;
+        series[side][w].cpu.push_back(cpu);
+        series[side][w].real.push_back(real);
+        series[side][w].rows = 1;
+      }
+    }
+  }
+  const char *const names[3] = {"insert", "edit (UPDATE by ID)", "delete (by ID)"};
+  for (int w = 0; w < 3; ++w) {
+    std::printf("\n%s of a snippet (a connection each, with the commit's syncs)\n", names[w]);
+    PrintSide("Jet (written in place)", series[0][w]);
+    PrintSide("driver's format", series[1][w]);
+    PrintRatio("driver format", series[0][w], series[1][w], 0);
+  }
+}
+
+void BenchLarge(Subject &large, const Subject *smallest, const std::string &scratch, int runs) {
   std::printf("\n%s: %lld MiB, %zu tables; converted copy %lld MiB; load average %.2f\n",
               large.name.c_str(), large.size >> 20, large.tables.size(),
               FileSize(large.converted) >> 20, LoadAverage());
@@ -396,10 +496,12 @@ void BenchLarge(Subject &large, const Subject *smallest, int runs) {
   ReportMemory(jet, program[0].sql);
   std::printf("the same contents in the driver's format: ");
   ReportMemory(own, program[0].sql);
+  BenchWrites(large, scratch, runs);
 }
 
 [[noreturn]] void Usage() {
-  Die("usage: jet_bench [--runs N (at least 5)] [--only fixtures|large] [--profile STATEMENT] "
+  Die("usage: jet_bench [--runs N (at least 5)] [--only fixtures|large|writes] [--profile "
+      "STATEMENT] "
       "[--password FILE=PASSWORD]... --scratch DIR [--large FILE] FIXTURE...");
 }
 
@@ -407,7 +509,8 @@ void BenchLarge(Subject &large, const Subject *smallest, int runs) {
 
 int main(int argc, char **argv) {
   int runs = 7;
-  std::string only, scratch, largePath, profile;
+  std::string only, scratch, profile;
+  std::vector<std::string> largePaths;
   std::map<std::string, std::string> passwords;
   std::vector<std::string> fixtures;
   for (int i = 1; i < argc; ++i) {
@@ -422,7 +525,7 @@ int main(int argc, char **argv) {
     else if (a == "--scratch" && value)
       scratch = argv[++i];
     else if (a == "--large" && value)
-      largePath = argv[++i];
+      largePaths.push_back(argv[++i]);
     else if (a == "--password" && value) {
       std::string p = argv[++i];
       size_t eq = p.find('=');
@@ -433,13 +536,14 @@ int main(int argc, char **argv) {
     else
       Usage();
   }
-  if (scratch.empty() || runs < 5 || (fixtures.empty() && largePath.empty())) Usage();
+  if (scratch.empty() || runs < 5 || (fixtures.empty() && largePaths.empty())) Usage();
   UseBuildOdbcRegistration();
   if (!profile.empty()) {
-    if (largePath.empty()) Usage();
-    for (const ProgramStatement &p : ProgramStatements())
-      if (p.name.find(profile) != std::string::npos)
-        for (int round = 0; round < runs; ++round) DriverRows(largePath, p.sql);
+    if (largePaths.empty()) Usage();
+    for (const std::string &largePath : largePaths)
+      for (const ProgramStatement &p : ProgramStatements())
+        if (p.name.find(profile) != std::string::npos)
+          for (int round = 0; round < runs; ++round) DriverRows(largePath, p.sql);
     return 0;
   }
 
@@ -459,21 +563,23 @@ int main(int argc, char **argv) {
   std::printf("%d rounds of each case; load average %.2f on %ld processors\n", runs, LoadAverage(),
               sysconf(_SC_NPROCESSORS_ONLN));
   if (!subjects.empty() && (only.empty() || only == "fixtures")) BenchFixtures(subjects, runs);
-  if (largePath.empty() || !(only.empty() || only == "large")) {
-    std::printf("\nload average at the end %.2f\n", LoadAverage());
-    return 0;
+  if (!(only.empty() || only == "large" || only == "writes")) largePaths.clear();
+  for (const std::string &largePath : largePaths) {
+    Subject large = subjectOf(largePath);
+    if (large.converted.empty())
+      Die("the driver would not convert " + largePath + ": " + large.refused);
+    // Connecting is timed beside the smallest fixture with as many tables,
+    // so that only the file's size differs.
+    const Subject *smallest = nullptr;
+    for (const Subject &s : subjects)
+      if (s.password.empty() && s.tables.size() == large.tables.size() &&
+          (!smallest || s.size < smallest->size))
+        smallest = &s;
+    if (only == "writes")
+      BenchWrites(large, scratch, runs);
+    else
+      BenchLarge(large, smallest, scratch, runs);
   }
-  Subject large = subjectOf(largePath);
-  if (large.converted.empty())
-    Die("the driver would not convert " + largePath + ": " + large.refused);
-  // Connecting is timed beside the smallest fixture with as many tables,
-  // so that only the file's size differs.
-  const Subject *smallest = nullptr;
-  for (const Subject &s : subjects)
-    if (s.password.empty() && s.tables.size() == large.tables.size() &&
-        (!smallest || s.size < smallest->size))
-      smallest = &s;
-  BenchLarge(large, smallest, runs);
 
   std::printf("\nload average at the end %.2f\n", LoadAverage());
   return 0;

@@ -276,15 +276,15 @@ TEST(JetSeek, ReadsOnlyTheIndexPathAndTheRowsPage) {
 }
 
 // Jet 4 text, plain UCS-2 or compressed, as the driver's Windows-1252:
-// ASCII runs of every length around the eight bytes read at once, with
-// characters beyond ASCII and beyond Windows-1252 at every place.
+// ASCII runs of every length around the eight and sixteen bytes read at
+// once, with characters beyond ASCII and beyond Windows-1252 at every place.
 TEST(JetText, Ucs2AndCompressedTextReadAsWindows1252) {
   auto ucs2 = [](const std::u16string &text) {
     std::string bytes;
     for (char16_t c : text) bytes += {(char)(c & 0xFF), (char)(c >> 8)};
     return bytes;
   };
-  for (size_t length = 0; length < 21; ++length)
+  for (size_t length = 0; length < 41; ++length)
     for (size_t at = 0; at <= length; ++at)
       for (char16_t odd : {u'\u00E9', u'\u20AC', u'\u0416', u'\u0081'}) {
         std::u16string text;
@@ -306,6 +306,14 @@ TEST(JetText, Ucs2AndCompressedTextReadAsWindows1252) {
                   expected)
             << length << " " << at;
         EXPECT_EQ(lossy, at < length && odd == u'\u0416') << length << " " << at;
+        if (odd > 0xFF) continue;
+        // The same in the compressed form, a byte a character.
+        std::string compressed = "\xFF\xFE";
+        for (char16_t c : text) compressed += (char)c;
+        EXPECT_EQ(JetTextToCp1252(4, (const unsigned char *)compressed.data(), compressed.size(),
+                                  nullptr),
+                  expected)
+            << length << " " << at << " compressed";
       }
   const struct {
     std::string stored, expected;

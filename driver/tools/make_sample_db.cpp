@@ -1,6 +1,9 @@
-// make-sample-db OUTPUT COUNT [SEED]: writes a database of COUNT invented
-// BASIC snippets through the driver, with the statements and the body
-// encoding the program itself uses when it adds a snippet.
+// make-sample-db [--format=access|driver] OUTPUT COUNT [SEED]: writes a
+// database of COUNT invented BASIC snippets through the driver, with the
+// statements and the body encoding the program itself uses when it adds a
+// snippet. The file is a genuine Access 2000 file, as the program's new
+// databases are, or with --format=driver the driver's own format (an
+// SQLite file, which SQLite alone can read beside the driver).
 #include "sample_snippets.h"
 #include "snippet_db.h"
 #include "store/snippet_body.h"
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // Rows per transaction when the driver offers transactions: large enough
@@ -43,14 +47,24 @@ static bool parseCount(const char *text, long low, long high, long *value) {
 }
 
 int main(int argc, char **argv) {
+  DatabaseFormat format = DatabaseFormat::Access;
+  int first = 1;
+  if (argc > 1 && std::strncmp(argv[1], "--format=", 9) == 0) {
+    const std::string name = argv[1] + 9;
+    first = name == "access" || name == "driver" ? 2 : argc + 1;  // anything else: the usage
+    if (name == "driver") format = DatabaseFormat::Driver;
+  }
+  const int args = argc - first;
   long count = 0, seed = 1;
-  if (argc < 3 || argc > 4 || !parseCount(argv[2], 0, 10000000, &count) ||
-      (argc == 4 && !parseCount(argv[3], 0, 2147483647, &seed))) {
+  if (args < 2 || args > 3 || !parseCount(argv[first + 1], 0, 10000000, &count) ||
+      (args == 3 && !parseCount(argv[first + 2], 0, 2147483647, &seed))) {
     std::fprintf(stderr,
-                 "usage: make-sample-db OUTPUT COUNT [SEED]\n"
-                 "  COUNT: 0 to 10000000 snippets; SEED: a whole number (default 1)\n");
+                 "usage: make-sample-db [--format=access|driver] OUTPUT COUNT [SEED]\n"
+                 "  access (the default): a genuine Access 2000 file; driver: the driver's own\n"
+                 "  format; COUNT: 0 to 10000000 snippets; SEED: a whole number (default 1)\n");
     return 2;
   }
+  const char *output = argv[first];
   bool transactions = false;
   auto started = std::chrono::steady_clock::now();
   auto fill = [&](OdbcLink &link, std::string *error) {
@@ -69,13 +83,13 @@ int main(int argc, char **argv) {
     return !transactions || EndWork(link, true, error);
   };
   std::string error;
-  if (!MakeDatabaseFile(argv[1], fill, &error)) {
+  if (!MakeDatabaseFile(output, fill, &error, format)) {
     std::fprintf(stderr, "make-sample-db: %s\n", error.c_str());
     return 1;
   }
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("make-sample-db: %ld snippets in %s, %.2f s (%s)\n", count, argv[1], seconds,
+  std::printf("make-sample-db: %ld snippets in %s, %.2f s (%s)\n", count, output, seconds,
               transactions ? "transactions" : "one statement at a time");
   return 0;
 }

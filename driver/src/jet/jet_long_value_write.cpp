@@ -28,19 +28,21 @@ const JetTable::LongValueMaps *MapsOf(const JetTable &table, const JetColumn &co
 // the pointer to the next besides).
 size_t MostInOneRow(const JetFile &file) { return JetMostRowBytes(file) - 4; }
 
-// Places bytes as a row of a long-value page: on the last page of the
-// field's map of pages with room when it fits, else on a new page marked
-// in its maps. A page left with too little room for another long value's
-// head leaves the map of pages with room. Returns the row's pointer.
+// Places bytes as a row of a long-value page: on one of the last pages of
+// the field's map of pages with room where it fits (JetPagesToTry), else on
+// a new page marked in its maps. A page left with too little room for
+// another long value's head leaves the map of pages with room. Returns the
+// row's pointer.
 uint32_t PlaceRow(JetFile &file, const JetTable::LongValueMaps *maps, const std::string &bytes) {
   uint32_t page = 0;
   if (maps) {
-    const std::vector<uint32_t> free = ReadUsageMap(file, maps->freePagesPointer);
-    for (auto p = free.rbegin(); p != free.rend() && page == 0; ++p) {
-      const JetBytes b = JetPageBytes(file, *p);
+    for (uint32_t p : JetPagesToTry(file, maps->freePagesPointer)) {
+      const JetBytes b = JetPageBytes(file, p);
       if (b.U8(0) == 0x01 && b.U32(4) == kJetLongValueOwner &&
-          JetRoomForNewRow(file, *p) >= bytes.size())
-        page = *p;
+          JetRoomForNewRow(file, p) >= bytes.size()) {
+        page = p;
+        break;
+      }
     }
   }
   if (page == 0) {

@@ -182,11 +182,12 @@ void MarkRoom(JetFile &file, const JetTable &table, uint32_t page) {
                JetRoomForNewRow(file, page) >= SmallestRow(file, table));
 }
 
-// Places bytes as a new row of table with flags: on the first page of its
-// map of pages with room where it fits, else on a page added for it.
+// Places bytes as a new row of table with flags: on one of the last pages
+// of its map of pages with room where it fits (JetPagesToTry), else on a
+// page added for it.
 uint32_t PlaceRow(JetFile &file, const JetTable &table, const std::string &bytes, unsigned flags) {
   uint32_t page = 0;
-  for (uint32_t p : ReadUsageMap(file, table.freePagesPointer)) {
+  for (uint32_t p : JetPagesToTry(file, table.freePagesPointer)) {
     if (JetPageOfTable(JetPageBytes(file, p), table) && JetRoomForNewRow(file, p) >= bytes.size()) {
       page = p;
       break;

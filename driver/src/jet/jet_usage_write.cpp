@@ -1,5 +1,6 @@
 #include "jet/jet_usage_write.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -105,4 +106,11 @@ void JetMarkUsage(JetFile &file, uint32_t pointer, uint32_t page, bool used) {
   map[0] = 1;
   marked.push_back(page);
   for (uint32_t p : marked) MarkReferenceMap(file, pointer, p, true);
+}
+
+std::vector<uint32_t> JetPagesToTry(const JetFile &file, uint32_t pointer) {
+  constexpr size_t kPagesTried = 8;
+  const std::vector<uint32_t> marked = ReadUsageMap(file, pointer);
+  const size_t tried = std::min(marked.size(), kPagesTried);
+  return std::vector<uint32_t>(marked.rbegin(), marked.rbegin() + (long)tried);
 }

@@ -4,6 +4,7 @@
 #ifndef TALLIX_DRIVER_SRC_JET_JET_USAGE_WRITE_H
 #define TALLIX_DRIVER_SRC_JET_JET_USAGE_WRITE_H
 #include <cstdint>
+#include <vector>
 
 #include "jet/jet_file.h"
 
@@ -21,5 +22,11 @@ uint32_t JetAllocatePage(JetFile &file);
 // turns it, on pages added for it. Clearing a page a map cannot mark
 // changes nothing. Throws DriverError HY000 when the map is damaged.
 void JetMarkUsage(JetFile &file, uint32_t pointer, uint32_t page, bool used);
+
+// The pages of a map of pages with room (pointer as for JetMarkUsage) where
+// a new row is looked for: its last few marked pages, the highest first. A
+// page keeps its leftover room in the map, so a look at every page marked
+// would cost each insert the whole map. Throws as ReadUsageMap.
+std::vector<uint32_t> JetPagesToTry(const JetFile &file, uint32_t pointer);
 
 #endif

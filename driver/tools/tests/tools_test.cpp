@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <fcntl.h>
@@ -162,20 +163,39 @@ TEST(MakeTemplateDb, FailedRunLeavesNoFile) {
 TEST(MakeSampleDb, RefusesBadArgumentsAndWritesNothing) {
   TempFolder dir;
   std::string path = (dir.path / "s.mdb").string();
-  const std::vector<std::vector<std::string>> cases = {
-      {path}, {path, "abc"}, {path, "-1"}, {path, "12x"}, {path, "5", "seed"}};
+  const std::vector<std::vector<std::string>> cases = {{path},
+                                                       {path, "abc"},
+                                                       {path, "-1"},
+                                                       {path, "12x"},
+                                                       {path, "5", "seed"},
+                                                       {"--format=sqlite", path, "5"},
+                                                       {"--format=", path, "5"},
+                                                       {"--format=driver", path}};
   for (const auto &args : cases) EXPECT_EQ(runTool(MAKE_SAMPLE_DB, args), 2) << args.back();
   EXPECT_EQ(runTool(MAKE_SAMPLE_DB, {(dir.path / "no" / "s.mdb").string(), "5"}), 1);
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
+// The file's first bytes, as many as given.
+std::string fileHead(const std::string &path, size_t size) {
+  std::string head(size, '\0');
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return "";
+  head.resize(std::fread(&head[0], 1, size, f));
+  std::fclose(f);
+  return head;
+}
+
+// The same seed gives the same snippets, in either format.
 TEST(MakeSampleDb, WritesRealisticEncodedSnippetsDeterministically) {
   TempFolder dir;
   std::string first = (dir.path / "a.mdb").string();
   std::string second = (dir.path / "b.mdb").string();
   const int count = 300;
   ASSERT_EQ(runTool(MAKE_SAMPLE_DB, {first, std::to_string(count)}), 0);
-  ASSERT_EQ(runTool(MAKE_SAMPLE_DB, {second, std::to_string(count)}), 0);
+  ASSERT_EQ(runTool(MAKE_SAMPLE_DB, {"--format=driver", second, std::to_string(count)}), 0);
+  EXPECT_EQ(fileHead(first, 19).substr(4), "Standard Jet DB");
+  EXPECT_EQ(fileHead(second, 16), std::string("SQLite format 3", 16));
 
   const std::string all =
       "SELECT ID, date_recvd, author, email, subject, revision, typecode, "

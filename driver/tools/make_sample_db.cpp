@@ -1,6 +1,8 @@
-// make-sample-db OUTPUT COUNT [SEED]: writes a database of COUNT invented
-// BASIC snippets through the driver, with the statements and the body
-// encoding the program itself uses when it adds a snippet.
+// make-sample-db [--format=access|driver] OUTPUT COUNT [SEED]: writes a
+// database of COUNT invented BASIC snippets through the driver, with the
+// statements and the body encoding the program itself uses when it adds a
+// snippet; a genuine Access file unless --format=driver asks for the
+// driver's own format.
 #include "sample_snippets.h"
 #include "snippet_db.h"
 #include "store/snippet_body.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // Rows per transaction when the driver offers transactions: large enough
@@ -44,10 +47,17 @@ static bool parseCount(const char *text, long low, long high, long *value) {
 
 int main(int argc, char **argv) {
   long count = 0, seed = 1;
+  DatabaseFormat format = DatabaseFormat::Access;
+  if (argc > 1 && std::strncmp(argv[1], "--format=", 9) == 0) {
+    const std::string name = argv[1] + 9;
+    if (name == "driver") format = DatabaseFormat::Driver;
+    argc = name == "driver" || name == "access" ? argc - 1 : 0;  // else the usage below
+    ++argv;
+  }
   if (argc < 3 || argc > 4 || !parseCount(argv[2], 0, 10000000, &count) ||
       (argc == 4 && !parseCount(argv[3], 0, 2147483647, &seed))) {
     std::fprintf(stderr,
-                 "usage: make-sample-db OUTPUT COUNT [SEED]\n"
+                 "usage: make-sample-db [--format=access|driver] OUTPUT COUNT [SEED]\n"
                  "  COUNT: 0 to 10000000 snippets; SEED: a whole number (default 1)\n");
     return 2;
   }
@@ -69,7 +79,7 @@ int main(int argc, char **argv) {
     return !transactions || EndWork(link, true, error);
   };
   std::string error;
-  if (!MakeDatabaseFile(argv[1], fill, &error)) {
+  if (!MakeDatabaseFile(argv[1], fill, &error, format)) {
     std::fprintf(stderr, "make-sample-db: %s\n", error.c_str());
     return 1;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <fcntl.h>
@@ -162,11 +163,41 @@ TEST(MakeTemplateDb, FailedRunLeavesNoFile) {
 TEST(MakeSampleDb, RefusesBadArgumentsAndWritesNothing) {
   TempFolder dir;
   std::string path = (dir.path / "s.mdb").string();
-  const std::vector<std::vector<std::string>> cases = {
-      {path}, {path, "abc"}, {path, "-1"}, {path, "12x"}, {path, "5", "seed"}};
+  const std::vector<std::vector<std::string>> cases = {{path},
+                                                       {path, "abc"},
+                                                       {path, "-1"},
+                                                       {path, "12x"},
+                                                       {path, "5", "seed"},
+                                                       {"--format=jet", path, "5"},
+                                                       {"--format=driver", path}};
   for (const auto &args : cases) EXPECT_EQ(runTool(MAKE_SAMPLE_DB, args), 2) << args.back();
   EXPECT_EQ(runTool(MAKE_SAMPLE_DB, {(dir.path / "no" / "s.mdb").string(), "5"}), 1);
   EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(MakeSampleDb, WritesTheFormatAskedFor) {
+  TempFolder dir;
+  const struct {
+    std::vector<std::string> flag;
+    size_t at;
+    std::string magic;
+  } cases[] = {{{}, 4, "Standard Jet DB"},
+               {{"--format=access"}, 4, "Standard Jet DB"},
+               {{"--format=driver"}, 0, "SQLite format 3"}};
+  for (const auto &c : cases) {
+    const std::string path = (dir.path / "s.mdb").string();
+    std::vector<std::string> args = c.flag;
+    args.insert(args.end(), {path, "3"});
+    ASSERT_EQ(runTool(MAKE_SAMPLE_DB, args), 0) << args[0];
+    std::string head(c.at + c.magic.size(), '\0');
+    FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fread(&head[0], 1, head.size(), f), head.size());
+    std::fclose(f);
+    EXPECT_EQ(head.substr(c.at), c.magic) << args[0];
+    EXPECT_EQ(queryFile(path, "SELECT ID FROM Table1").size(), 3u) << args[0];
+    fs::remove(path);
+  }
 }
 
 TEST(MakeSampleDb, WritesRealisticEncodedSnippetsDeterministically) {

@@ -1,33 +1,43 @@
 #!/usr/bin/env bash
 # Builds the driver, its sample-database maker and the benchmark, makes the
-# 100 000-snippet database once (kept in build/bench) and runs the
-# benchmark on it: the program's statements through the driver against
-# SQLite alone, a connection per statement, BENCH_RUNS rounds (default 7,
-# at least 5). Extra arguments go to the driver's benchmark (e.g. --only
+# sample databases in the driver's own format once (100 000, 400 000 and
+# 1 000 000 snippets, or the sizes BENCH_SNIPPETS lists; kept in
+# build/bench) and runs the benchmark on them: the program's statements
+# through the driver against SQLite alone, a connection per statement,
+# BENCH_RUNS rounds (default 7, at least 5), then how the time grows with
+# the file. Extra arguments go to the driver's benchmark (e.g. --only
 # search). Then the genuine Access files (the test fixtures and the large
 # library of driver/bench/data, unpacked once into build/bench) read in
 # place against the same contents converted to the driver's format,
 # driver/bench/jet_bench.cpp (JET_BENCH_ARGS go to it, e.g. "--only large").
 # Then the program's own benchmark, tests/bench/program_bench.cpp,
-# built in the win64 tree and run under Wine over three copies of that
-# database (kept beside it): its main window listing and searching, beside
-# the driver's statements alone, as many rounds.
+# built in the win64 tree and run under Wine over three copies of the
+# first database (kept beside it): its main window listing and searching,
+# beside the driver's statements alone, as many rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/native
-count=${BENCH_SNIPPETS:-100000}
-db=build/bench/snippets-$count.mdb
+read -r -a counts <<<"${BENCH_SNIPPETS:-100000 400000 1000000}"
 
 [ -f "$build/Makefile" ] || cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j 2 --target tallixodbc make-sample-db make-template-db driver_bench \
   jet_bench
 
 export ODBCSYSINI=${ODBCSYSINI:-$PWD/build/odbc}
-if [ ! -f "$db" ]; then
-  mkdir -p "$(dirname "$db")"
-  "$build/bin/make-sample-db" "$db" "$count"
-fi
-"$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "$db"
+mkdir -p build/bench
+dbs=()
+for count in "${counts[@]}"; do
+  db=build/bench/snippets-$count.mdb
+  # One made before the samples were in the driver's format is made again.
+  if [ "$(head -c 15 "$db" 2>/dev/null)" != "SQLite format 3" ]; then
+    rm -f "$db"
+    "$build/bin/make-sample-db" --format=driver "$db" "$count"
+  fi
+  dbs+=("$db")
+done
+"$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "${dbs[@]}"
+count=${counts[0]}
+db=${dbs[0]}
 
 jet=build/bench/snippets-50k-jet.mdb
 if [ ! "$jet" -nt driver/bench/data/snippets-50k.mdb.xz ]; then

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the driver, its sample-database maker and the benchmarks, makes
-# the 100 000-snippet sample once in each format (kept in build/bench) and
-# runs the driver's benchmark on the one in the driver's own format: the
-# program's statements through the driver against SQLite alone on the
-# same file, a connection per statement, BENCH_RUNS rounds (default 7, at
-# least 5). Extra arguments go to the driver's benchmark (e.g. --only
-# search). Then the genuine Access files (the test fixtures, the large
-# library Access made in driver/bench/data, unpacked once into build/bench,
-# and the sample as a genuine Access 2000 file, checked with jet-check when
-# made) read and written in place against the same contents converted to
-# the driver's format, driver/bench/jet_bench.cpp (JET_BENCH_ARGS go to it,
+# the samples once (kept in build/bench): in the driver's own format at
+# 100 000, 400 000 and 1 000 000 snippets (or the sizes BENCH_SNIPPETS
+# lists), and the first size again as a genuine Access 2000 file (checked
+# with jet-check when made). Runs the driver's benchmark on the ones in its
+# own format: the program's statements through the driver against SQLite
+# alone on the same file, a connection per statement, BENCH_RUNS rounds
+# (default 7, at least 5), then how the time grows with the file. Extra
+# arguments go to the driver's benchmark (e.g. --only search). Then the
+# genuine Access files (the test fixtures, the large library Access made in
+# driver/bench/data, unpacked once into build/bench, and the genuine
+# sample) read and written in place against the same contents in the
+# driver's format, driver/bench/jet_bench.cpp (JET_BENCH_ARGS go to it,
 # e.g. "--only large"). Then the program's own benchmark,
 # tests/bench/program_bench.cpp, built in the win64 tree and run under Wine
 # over three copies of the genuine sample (kept beside it), as the program
@@ -18,8 +20,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/native
-count=${BENCH_SNIPPETS:-100000}
-own=build/bench/snippets-$count-own.mdb
+read -r -a counts <<<"${BENCH_SNIPPETS:-100000 400000 1000000}"
+count=${counts[0]}
 db=build/bench/snippets-$count-access.mdb
 
 [ -f "$build/Makefile" ] || cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release
@@ -29,16 +31,21 @@ cmake --build "$build" -j 2 --target tallixodbc make-sample-db make-template-db 
 export ODBCSYSINI=${ODBCSYSINI:-$PWD/build/odbc}
 mkdir -p build/bench
 # Each made under a temporary name, so that a run cut short makes it anew.
-if [ ! -f "$own" ]; then
-  "$build/bin/make-sample-db" --format=driver "$own.part" "$count"
-  mv "$own.part" "$own"
-fi
+owns=()
+for n in "${counts[@]}"; do
+  own=build/bench/snippets-$n-own.mdb
+  if [ ! -f "$own" ]; then
+    "$build/bin/make-sample-db" --format=driver "$own.part" "$n"
+    mv "$own.part" "$own"
+  fi
+  owns+=("$own")
+done
 if [ ! -f "$db" ]; then
   "$build/bin/make-sample-db" --format=access "$db.part" "$count"
   "$build/bin/jet-check" "$db.part"
   mv "$db.part" "$db"
 fi
-"$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "$own"
+"$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "${owns[@]}"
 
 jet=build/bench/snippets-50k-jet.mdb
 if [ ! "$jet" -nt driver/bench/data/snippets-50k.mdb.xz ]; then

@@ -40,10 +40,35 @@ long OpenFiles() {
   return n - 3;  // ".", ".." and the descriptor of the listing itself
 }
 
-void PrintMemory(const char *when) {
-  std::printf("  %-44s RSS %7ld KiB (anonymous %7ld, file %7ld)   peak %7ld KiB   files %ld\n",
-              when, StatusKiB("VmRSS"), StatusKiB("RssAnon"), StatusKiB("RssFile"),
-              StatusKiB("VmHWM"), OpenFiles());
+// The resident KiB of the maps of the file at path (/proc/self/smaps): the
+// database's own pages, which the kernel's file cache holds and shares.
+long MappedKiB(const std::string &path) {
+  char *real = realpath(path.c_str(), nullptr);
+  FILE *f = std::fopen("/proc/self/smaps", "r");
+  long total = 0;
+  bool ours = false;
+  char line[4096];
+  while (real && f && std::fgets(line, sizeof line, f)) {
+    // A map's first line is "start-end perms offset dev inode path".
+    if (std::strchr(line, '-') && std::strchr(line, '-') < std::strchr(line, ' ')) {
+      line[std::strcspn(line, "\n")] = '\0';
+      const char *name = std::strchr(line, '/');
+      ours = name && std::strcmp(name, real) == 0;
+    } else if (ours && std::strncmp(line, "Rss:", 4) == 0) {
+      total += std::strtol(line + 4, nullptr, 10);
+    }
+  }
+  if (f) std::fclose(f);
+  std::free(real);
+  return total;
+}
+
+void PrintMemory(const char *when, const std::string &path) {
+  std::printf(
+      "  %-44s RSS %7ld KiB (anonymous %7ld, file %7ld, of it the database %7ld)   peak %7ld KiB"
+      "   files %ld\n",
+      when, StatusKiB("VmRSS"), StatusKiB("RssAnon"), StatusKiB("RssFile"), MappedKiB(path),
+      StatusKiB("VmHWM"), OpenFiles());
 }
 
 }  // namespace
@@ -222,11 +247,11 @@ void ReportMemory(const std::string &path, const std::string &listing) {
     return;
   }
   std::printf("memory of a process that lists the file through the driver:\n");
-  PrintMemory("at start");
+  PrintMemory("at start", path);
   long rows = DriverRows(path, listing);
-  PrintMemory(("after listing " + std::to_string(rows) + " snippets").c_str());
+  PrintMemory(("after listing " + std::to_string(rows) + " snippets").c_str(), path);
   rows = DriverRows(path, listing);
-  PrintMemory("after listing them again");
+  PrintMemory("after listing them again", path);
   constexpr int kIdle = 20;
   std::vector<ProgramLink> idle(kIdle);
   long before = StatusKiB("VmRSS"), anonBefore = StatusKiB("RssAnon"), filesBefore = OpenFiles();
@@ -235,14 +260,14 @@ void ReportMemory(const std::string &path, const std::string &listing) {
     Execute(link, BodyStatement(1));
     SQLFreeStmt(link.stmt, SQL_CLOSE);
   }
-  PrintMemory((std::to_string(kIdle) + " idle connections open").c_str());
+  PrintMemory((std::to_string(kIdle) + " idle connections open").c_str(), path);
   std::printf(
       "  one idle connection (after a statement): %.1f KiB RSS (%.1f KiB anonymous), %.1f files\n",
       (StatusKiB("VmRSS") - before) / (double)kIdle,
       (StatusKiB("RssAnon") - anonBefore) / (double)kIdle,
       (OpenFiles() - filesBefore) / (double)kIdle);
   for (ProgramLink &link : idle) Disconnect(link);
-  PrintMemory("after closing them");
+  PrintMemory("after closing them", path);
   std::printf("\n");
   std::fflush(stdout);
   _exit(0);

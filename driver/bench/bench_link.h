@@ -87,7 +87,9 @@ double LoadAverage();
 
 // In a process of its own, so that nothing else has run in it: lists the
 // file through the driver with the listing statement twice, then holds
-// idle connections, printing the process's memory at each step.
+// idle connections, printing the process's memory at each step: resident,
+// its anonymous (private) and file-backed parts, and of those the pages of
+// the database file itself.
 void ReportMemory(const std::string &path, const std::string &listing);
 
 #endif

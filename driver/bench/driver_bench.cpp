@@ -1,4 +1,4 @@
-// driver_bench [--runs N] [--only CASE] [--profile driver|sqlite|defaults] DATABASE
+// driver_bench [--runs N] [--only CASE] [--profile driver|sqlite|defaults] DATABASE...
 //
 // Times the statements the program sends, the way it sends them, through
 // the driver and through SQLite alone on the same file in the same run, and
@@ -15,12 +15,15 @@
 // comparable while other processes share the machine) and in real time.
 //
 // It also reports the memory of a process that lists the file through the
-// driver, and the cost of idle connections (see ReportMemory).
+// driver, and the cost of idle connections (see ReportMemory). Given the
+// same sample at growing sizes, smallest first, it runs each in turn and
+// then shows how each case's time grows with the file.
 #include "bench_link.h"
 #include "odbc_client.h"
 #include "store/search_statement.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,10 +37,12 @@ namespace {
 // Bodies read per round of the body case, each with its own connection.
 constexpr int kBodiesPerRound = 500;
 
-// What the driver sets on every connection it opens (driver/src/storage.cpp),
-// for SQLite's "same settings" side.
+// What the driver sets on every connection it opens in a 64-bit process
+// (driver/src/storage.cpp), for SQLite's "same settings" side: the whole
+// file mapped (SQLite's own file layer caps the map at its build's limit,
+// 2 GiB in Debian's).
 const char *const kSameSettings =
-    "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA mmap_size = 268435456;";
+    "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA mmap_size = 1099511627776;";
 // The driver's setting before its files were kept whole at every commit.
 const char *const kWriteAheadLog = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;";
 
@@ -258,46 +263,41 @@ void BenchWrites(const std::string &path, int runs) {
   }
 }
 
-// ---------------------------------------------------------------- memory
+// ---------------------------------------------------------------- sizes
 
-}  // namespace
+// The driver's and SQLite's (same settings) median CPU time of each case
+// on one file, for the growth with the file's size.
+struct FileFigures {
+  std::string path;
+  long snippets = 0;
+  long long bytes = 0;
+  std::vector<double> driver, sqlite;  // by case, -1 when not run
+};
 
-int main(int argc, char **argv) {
-  int runs = 7;
-  std::string only, path, profile;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--runs" && i + 1 < argc)
-      runs = std::atoi(argv[++i]);
-    else if (a == "--only" && i + 1 < argc)
-      only = argv[++i];
-    else if (a == "--profile" && i + 1 < argc)
-      profile = argv[++i];
-    else if (path.empty() && a[0] != '-')
-      path = a;
-    else
-      Die("usage: driver_bench [--runs N (at least 5)] [--only CASE] DATABASE");
-  }
-  if (path.empty() || runs < 5)
-    Die("usage: driver_bench [--runs N (at least 5)] [--only CASE] DATABASE");
-  UseBuildOdbcRegistration();
-  std::vector<Case> cases = MakeCases();
+long long FileBytes(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+}
+
+// Runs the cases on one file, printing each, and returns their medians.
+FileFigures BenchFile(const std::string &path, const std::vector<Case> &cases, int runs,
+                      const std::string &only) {
+  FileFigures figures;
+  figures.path = path;
+  figures.bytes = FileBytes(path);
   std::vector<long> ids = BodyIds(path, kBodiesPerRound);
   std::vector<char> buffer(kBodyBuffer);
-
-  if (!profile.empty()) {
-    // Runs one side of the cases alone, for a profiler.
-    int side = profile == "driver" ? 0 : profile == "sqlite" ? 1 : 2;
-    for (const Case &c : cases)
-      if (!only.empty() && c.name.find(only) != std::string::npos)
-        for (int round = 0; round < runs; ++round) RunOnce(c, (Side)side, path, ids, buffer);
-    return 0;
-  }
+  // The sample numbers its snippets without gaps.
+  figures.snippets = ids.empty() ? 0 : ids.back() - ids.front() + 1;
+  std::printf("\n== %s: %ld snippets, %.0f MB\n", path.c_str(), figures.snippets,
+              figures.bytes / 1e6);
   if (only.empty() || only == "memory") ReportMemory(path, cases[0].driverSql);
   std::printf(
       "%d rounds of each case; a connection per statement; load average %.2f on %ld processors\n",
       runs, LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
   for (const Case &c : cases) {
+    figures.driver.push_back(-1);
+    figures.sqlite.push_back(-1);
     if (!only.empty() && c.name.find(only) == std::string::npos) continue;
     Series series[3];
     // One round unmeasured brings the file into the page cache.
@@ -318,8 +318,74 @@ int main(int argc, char **argv) {
     bool search = c.name.rfind("search", 0) == 0;
     PrintRatio("same settings", series[0], series[1], c.name == "listing" ? 1.0 : search ? 0.5 : 0);
     PrintRatio("defaults", series[0], series[2], 0);
+    figures.driver.back() = Median(series[0].cpu);
+    figures.sqlite.back() = Median(series[1].cpu);
   }
-  if (only.empty() || only == "writes") BenchWrites(path, runs);
+  std::printf("\nload average after %s %.2f\n", path.c_str(), LoadAverage());
+  return figures;
+}
+
+// How each case's time grows from one file to the next larger: the
+// driver's median CPU time over the smaller file's, beside the growth in
+// snippets; the goal is the snippets' growth with a tenth to spare. The
+// body case reads the same number of bodies at every size: it has none.
+void PrintGrowth(const std::vector<Case> &cases, const std::vector<FileFigures> &files) {
+  std::printf("\ngrowth with the file (median CPU time, driver; SQLite same settings beside)\n");
+  for (size_t f = 1; f < files.size(); ++f) {
+    const FileFigures &a = files[f - 1], &b = files[f];
+    if (a.snippets <= 0 || b.snippets <= 0) continue;
+    const double grown = (double)b.snippets / a.snippets;
+    std::printf("  %ld -> %ld snippets (x%.2f), %.0f -> %.0f MB\n", a.snippets, b.snippets, grown,
+                a.bytes / 1e6, b.bytes / 1e6);
+    for (size_t c = 0; c < cases.size(); ++c) {
+      if (a.driver[c] <= 0 || b.driver[c] <= 0) continue;
+      std::printf("    %-26s driver %8.1f -> %8.1f ms  x%.2f", cases[c].name.c_str(), a.driver[c],
+                  b.driver[c], b.driver[c] / a.driver[c]);
+      if (!cases[c].body) std::printf(" (goal x%.2f)", grown * 1.1);
+      std::printf("   sqlite x%.2f\n", b.sqlite[c] / a.sqlite[c]);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int runs = 7;
+  std::string only, profile;
+  std::vector<std::string> paths;
+  const char *const usage =
+      "usage: driver_bench [--runs N (at least 5)] [--only CASE] DATABASE... (smallest first)";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--runs" && i + 1 < argc)
+      runs = std::atoi(argv[++i]);
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else if (a == "--profile" && i + 1 < argc)
+      profile = argv[++i];
+    else if (a[0] != '-')
+      paths.push_back(a);
+    else
+      Die(usage);
+  }
+  if (paths.empty() || runs < 5) Die(usage);
+  UseBuildOdbcRegistration();
+  std::vector<Case> cases = MakeCases();
+
+  if (!profile.empty()) {
+    // Runs one side of the cases alone on the first file, for a profiler.
+    std::vector<long> ids = BodyIds(paths[0], kBodiesPerRound);
+    std::vector<char> buffer(kBodyBuffer);
+    int side = profile == "driver" ? 0 : profile == "sqlite" ? 1 : 2;
+    for (const Case &c : cases)
+      if (!only.empty() && c.name.find(only) != std::string::npos)
+        for (int round = 0; round < runs; ++round) RunOnce(c, (Side)side, paths[0], ids, buffer);
+    return 0;
+  }
+  std::vector<FileFigures> files;
+  for (const std::string &path : paths) files.push_back(BenchFile(path, cases, runs, only));
+  if (files.size() > 1) PrintGrowth(cases, files);
+  if (only.empty() || only == "writes") BenchWrites(paths[0], runs);
   std::printf("\nload average at the end %.2f\n", LoadAverage());
   return 0;
 }

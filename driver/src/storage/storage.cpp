@@ -24,6 +24,15 @@ const char kCatalogDdl[] =
 
 enum class FileKind { Empty, Sqlite, Jet, Other };
 
+// How much of a file the process maps. A 64-bit process maps the whole
+// file: pages past the map are copied by read() into the page cache of
+// each new connection (the program opens one per statement), which made a
+// scan of a file past the map take twice its share of time and more. The
+// map is shared and clean: its pages are the kernel's file cache, not the
+// process's own memory. A 32-bit process keeps its short address space for
+// the program.
+constexpr long long kMapLimit = sizeof(void *) >= 8 ? 1LL << 40 : 256LL << 20;
+
 std::string Describe(const Database &d) {
   return d.shownPath == d.path || d.path.empty() ? "'" + d.shownPath + "'"
                                                  : "'" + d.shownPath + "' (" + d.path + ")";
@@ -400,7 +409,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     // Reads map the file instead of copying each page out of the kernel;
     // writes still go through write() and the journal. The map is the
     // process's, kept from one connection to the next (shared_map_vfs.h).
-    Exec(d.db, "PRAGMA mmap_size = 268435456");
+    Exec(d.db, ("PRAGMA mmap_size = " + std::to_string(kMapLimit)).c_str());
     LoadCatalog(d);
   } catch (const DriverError &e) {
     sqlite3_close_v2(d.db);

@@ -96,10 +96,10 @@ TEST_F(MainWindowTest, ASearchNamesTheFilesItCouldNotSearch) {
   DWORD written = 0;
   WriteFile(file, "not a database at all", 21, &written, nullptr);
   CloseHandle(file);
-  std::string foreign = NewDatabase("foreign", 0);  // opens, but holds no snippet table
-  ASSERT_EQ(OpenDB(foreign), 0);
-  EXPECT_EQ(ExecSQL("DROP TABLE Table1"), 0);
-  CloseDB(0);
+  // Opens, but holds no snippet table: the empty database Access makes.
+  std::string foreign = folder + "foreign.mdb";
+  ASSERT_TRUE(CopyFileA(WindowsPathFromUnix(TALLIX_FIXTURES_DIR "/jet/adox_jet4.mdb").c_str(),
+                        foreign.c_str(), FALSE));
   // Listed when the program starts, deleted before the search.
   std::string gone = NewDatabase("gone", 0);
   const std::string head =

@@ -284,14 +284,15 @@ std::vector<JetValue> SampleRow(int i) {
           Int(i % 2)};
 }
 
-// Inserts into the model and the file.
-void Insert(JetFile &file, Model &model, std::vector<JetValue> values) {
+// Inserts into the model and the file; returns the row's pointer.
+uint32_t Insert(JetFile &file, Model &model, std::vector<JetValue> values) {
   const uint32_t pointer = JetInsertRow(file, model.table, values);
   for (size_t i = 0; i < values.size(); ++i)
     if (model.table.columns[i].type == kJetBool && values[i].kind == JetValue::Null)
       values[i] = Int(0);
-  ASSERT_EQ(model.rows.count(pointer), 0u) << "a pointer given twice";
+  EXPECT_EQ(model.rows.count(pointer), 0u) << "a pointer given twice";
   model.rows[pointer] = values;
+  return pointer;
 }
 
 void Update(JetFile &file, Model &model, uint32_t pointer, std::vector<JetValue> values) {
@@ -427,6 +428,58 @@ TEST(JetWriteRows, MemosAroundTheirBoundaries) {
   }
   file = WriteChanges(file);
   ExpectRows(path, "test", model);
+}
+
+// A memo's chain written after other long values on a page were deleted
+// (their rows left flagged and empty): the chain must read whole, whatever
+// page its last part would fit on. mdb-reader read nothing of a chain's
+// part placed after a flagged row. Short memos (one row each, sharing a
+// page) are written, some deleted, then a chain; then the chain is deleted
+// and short memos written after its place.
+TEST(JetWriteRows, ChainsAfterDeletedLongValues) {
+  struct Case {
+    const char *what;
+    size_t shortMemos;
+    std::vector<size_t> deleted;  // of the short memos, in the order written
+    size_t chainCharacters;       // two bytes each: 4076 a part
+  };
+  const Case cases[] = {
+      {"the last one deleted", 5, {4}, 4500},
+      {"the last two deleted", 6, {4, 5}, 9000},
+      {"some in the middle and the last two deleted", 9, {2, 7, 8}, 9000},
+      {"the last two deleted, late on the page", 30, {28, 29}, 8400},
+      {"every one deleted", 4, {0, 1, 2, 3}, 9000},
+  };
+  const std::string euro = "\x80";  // no one-byte code in Unicode: never compressed
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    const std::string path = CopyFixture(scratch, "jet/fixedNumericTestV2000.mdb");
+    std::shared_ptr<JetFile> file = OpenJetFile(path, path, true);
+    Model model = StartModel(*file, "test");
+    auto row = [&](const std::string &memo, int n) {
+      std::vector<JetValue> values = {Text(memo)};
+      for (int k = 0; k < 6; ++k) values.push_back(Real(n * 10 + k));
+      return values;
+    };
+    std::vector<uint32_t> shortRows;
+    for (size_t i = 0; i < c.shortMemos; ++i) {
+      shortRows.push_back(Insert(*file, model, row(euro + Filler(39 + i % 3), (int)i)));
+    }
+    for (size_t i : c.deleted) {
+      JetDeleteRow(*file, model.table, shortRows[i]);
+      model.rows.erase(shortRows[i]);
+    }
+    const uint32_t chainRow = Insert(*file, model, row(euro + Filler(c.chainCharacters - 1), 1000));
+    file = WriteChanges(file);
+    ExpectRows(path, "test", model);
+
+    JetDeleteRow(*file, model.table, chainRow);
+    model.rows.erase(chainRow);
+    for (int i = 0; i < 3; ++i) Insert(*file, model, row(euro + Filler(50), 2000 + i));
+    file = WriteChanges(file);
+    ExpectRows(path, "test", model);
+  }
 }
 
 // OLE data (bytes of every value) inline, in one row and in a chain, in

@@ -1,6 +1,7 @@
 #include "jet/jet_long_value_write.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "jet/jet_page_write.h"
 #include "jet/jet_usage_write.h"
@@ -28,11 +29,32 @@ const JetTable::LongValueMaps *MapsOf(const JetTable &table, const JetColumn &co
 // the pointer to the next besides).
 size_t MostInOneRow(const JetFile &file) { return JetMostRowBytes(file) - 4; }
 
-// Places bytes as a row of a long-value page: on one of the last pages of
-// the field's map of pages with room where it fits (JetPagesToTry), else on
-// a new page marked in its maps. A page left with too little room for
-// another long value's head leaves the map of pages with room. Returns the
-// row's pointer.
+// Adds a long-value page at the end of the file, marked in the field's
+// maps as used and with room.
+uint32_t NewLongValuePage(JetFile &file, const JetTable::LongValueMaps *maps) {
+  const uint32_t page = JetAllocatePage(file);
+  JetStartDataPage(file, page, kJetLongValueOwner);
+  if (maps) {
+    JetMarkUsage(file, maps->usedPagesPointer, page, true);
+    JetMarkUsage(file, maps->freePagesPointer, page, true);
+  }
+  return page;
+}
+
+// Adds bytes as a row of page, which has room for it. A page left with too
+// little room for another long value's head leaves the map of pages with
+// room. Returns the row's pointer.
+uint32_t AddRow(JetFile &file, const JetTable::LongValueMaps *maps, uint32_t page,
+                const std::string &bytes) {
+  const unsigned row = JetAddRow(file, page, bytes, 0);
+  if (maps && JetRoomForNewRow(file, page) < kJetLongValueHead)
+    JetMarkUsage(file, maps->freePagesPointer, page, false);
+  return page << 8 | row;
+}
+
+// Places a value's one row on one of the last pages of the field's map of
+// pages with room where it fits (JetPagesToTry), else on a new page.
+// Returns the row's pointer.
 uint32_t PlaceRow(JetFile &file, const JetTable::LongValueMaps *maps, const std::string &bytes) {
   uint32_t page = 0;
   if (maps) {
@@ -45,18 +67,7 @@ uint32_t PlaceRow(JetFile &file, const JetTable::LongValueMaps *maps, const std:
       }
     }
   }
-  if (page == 0) {
-    page = JetAllocatePage(file);
-    JetStartDataPage(file, page, kJetLongValueOwner);
-    if (maps) {
-      JetMarkUsage(file, maps->usedPagesPointer, page, true);
-      JetMarkUsage(file, maps->freePagesPointer, page, true);
-    }
-  }
-  const unsigned row = JetAddRow(file, page, bytes, 0);
-  if (maps && JetRoomForNewRow(file, page) < kJetLongValueHead)
-    JetMarkUsage(file, maps->freePagesPointer, page, false);
-  return page << 8 | row;
+  return AddRow(file, maps, page ? page : NewLongValuePage(file, maps), bytes);
 }
 
 }  // namespace
@@ -83,15 +94,20 @@ std::string JetWriteLongValue(JetFile &file, const JetTable &table, const JetCol
     Put32(&field, 0);
     return field;
   }
-  // A chain, written from its last row back, each row needing the pointer
-  // to the next.
-  uint32_t next = 0;
+  // A chain: every part is row 0 of a new page of its own, the first part
+  // on the lowest, as the engine writes them; a part placed on a shared
+  // page after other rows is not read by every reader (mdb-reader takes a
+  // part's end from the row before it, flags and all). Written from the
+  // last part back, each row needing the pointer to the next.
   const size_t parts = (data.size() + most - 1) / most;
+  std::vector<uint32_t> pages;
+  for (size_t part = 0; part < parts; ++part) pages.push_back(NewLongValuePage(file, maps));
+  uint32_t next = 0;
   for (size_t part = parts; part-- > 0;) {
     std::string row;
     Put32(&row, next);
     row.append(data, part * most, most);
-    next = PlaceRow(file, maps, row);
+    next = AddRow(file, maps, pages[part], row);
   }
   Put32(&field, length);
   Put32(&field, next);

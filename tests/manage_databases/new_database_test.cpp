@@ -66,6 +66,11 @@ class NewDatabaseTest : public ManageDatabasesTest {
     NewDatabaseDriver = {StandInConfigure, StandInRun};
     SetRunningUnderWine(0);
     templatePath = folder + "template.tdb";
+    // A template of the driver's own format, which Windows' Access driver
+    // cannot open: there NEW DB has the driver make the file. (The built
+    // template is a genuine Access file, copied everywhere.)
+    ASSERT_TRUE(CopyFileA(templatePath.c_str(), (folder + "built.tdb").c_str(), FALSE));
+    MakeFile("template.tdb", std::string("SQLite format 3\0", 16) + std::string(84, '\0'));
   }
   void TearDown() override {
     NewDatabaseDriver = RealNewDatabaseDriver;
@@ -85,6 +90,7 @@ TEST_F(NewDatabaseTest, CopiesUnderWineOrAGenuineAccessTemplate) {
     bool copyOnWindows;
   } templates[] = {
       {"the project driver's format", ours, false},
+      {"the program's built template", ReadBytes(folder + "built.tdb"), true},
       {"a Jet file", kJetHeader, true},
       {"a newer Access engine's file",
        std::string("\x00\x01\x00\x00", 4) + "Standard ACE DB" + std::string(101, '\0'), false},

@@ -110,7 +110,8 @@ else
 fi
 for f in /usr/bin/tallix /usr/lib/tallix/Tallix.exe /usr/lib/tallix/Scilexer.DLL \
          /usr/lib/tallix/TALLIX.chm /usr/lib/tallix/help/index.html /usr/lib/tallix/template.tdb \
-         /usr/lib/tallix/License.txt /usr/lib/tallix/License-Scintilla.txt "$DRIVER" \
+         /usr/lib/tallix/License.txt /usr/lib/tallix/License-Scintilla.txt \
+         /usr/lib/tallix/License-template.txt "$DRIVER" \
          /usr/share/applications/tallix.desktop /usr/share/icons/hicolor/32x32/apps/tallix.png; do
   [ -e "$f" ] || fail "$f is not installed"
 done

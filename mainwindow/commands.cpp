@@ -9,6 +9,7 @@
 #include "data/result_grid.h"
 #include "dialogs/add_edit_snippet.h"
 #include "dialogs/input_box.h"
+#include "dialogs/manage_databases.h"
 #include "dialogs/message_box.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
@@ -190,7 +191,7 @@ void ChangeRecordCount() {
   ShowPlainMessage("New value will be updated next time you do a query");
 }
 
-static void CopyCodeToClipboard() {
+void CopyCodeToClipboard() {
   SendMessageA(hCodeView, SCI_SETSEL, 0, -1);
   SendMessageA(hCodeView, WM_COPY, 0, 0);
   SendMessageA(hCodeView, SCI_SETSEL, (WPARAM)-1, 0);
@@ -199,23 +200,31 @@ static void CopyCodeToClipboard() {
                  MB_ICONINFORMATION);
 }
 
-void DoToolbarCommand(int action) {
-  switch (action) {
-    case TB_ABOUT:
-      ShowAboutBox();
-      break;
-    case TB_COPY:
-      CopyCodeToClipboard();
-      break;
-    case TB_EXIT:
-      PutSettingsToIni(IniFile);
-      FreeResultGrid();
-      EndProgram(0);
-      break;
-    case TB_HELP:
-      ShowHelp(HelpFilePath(), 1, nullptr);
-      break;
+void SaveBeforeExit() {
+  PutSettingsToIni(IniFile);
+  FreeResultGrid();
+}
+
+void ExitProgram() {
+  SaveBeforeExit();
+  EndProgram(0);
+}
+
+void ManageDatabasesAndList() {
+  ManageDatabases(hMainForm);
+  SendMessageA(hDatabaseCombo, CB_SETCURSEL, 0, 0);
+  ListSelectedDatabase();
+}
+
+void DatabaseSelectorMessage(int code) {
+  if (code == CBN_DROPDOWN) {
+    RECT client;
+    GetClientRect(hDatabaseCombo, &client);
+    SetWindowPos(hDatabaseCombo, nullptr, 0, 0, client.right, 250, SWP_NOMOVE | SWP_NOZORDER);
+  } else if (code == CBN_SELCHANGE) {
+    ListSelectedDatabase();
   }
+  SearchResultsShown = 0;
 }
 
 void RefreshAfterEdit() {
@@ -286,56 +295,18 @@ std::string MailAddressFromText(const std::string &text) {
   return "mailto:" + run;
 }
 
-static std::string CurrentCellText() {
+std::string CurrentCellText() {
   return GetCellText(hResultsList, CurrentCell.row, CurrentCell.column);
 }
 
-void PrepareContextMenu() {
-  bool file = false, web = false, mail = false;
-  if (GetRowCount(hResultsList) > 0) {
-    std::string text = CurrentCellText(), trimmed = TrimText(text);
-    file = !trimmed.empty() && FileExists(trimmed);
-    web = !WebAddressFromText(text).empty();
-    mail = !MailAddressFromText(text).empty();
-  }
-  EnableMenuItem(ListContextMenu, IDM_OPEN_FILE, MF_BYCOMMAND | (file ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(ListContextMenu, IDM_OPEN_URL, MF_BYCOMMAND | (web ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(ListContextMenu, IDM_MAIL_TO, MF_BYCOMMAND | (mail ? MF_ENABLED : MF_GRAYED));
+void OpenCellAsFile() { ShellRun(hMainForm, TrimText(CurrentCellText()), ""); }
+
+void OpenCellAsWebAddress() {
+  std::string address = WebAddressFromText(CurrentCellText());
+  if (!address.empty()) ShellRun(hMainForm, address, "");
 }
 
-void RunContextCommand(int id) {
-  switch (id) {
-    case IDM_OPEN_FILE:
-      ShellRun(hMainForm, TrimText(CurrentCellText()), "");
-      break;
-    case IDM_OPEN_URL: {
-      std::string address = WebAddressFromText(CurrentCellText());
-      if (!address.empty()) ShellRun(hMainForm, address, "");
-      break;
-    }
-    case IDM_MAIL_TO: {
-      std::string address = MailAddressFromText(CurrentCellText());
-      if (!address.empty()) ShellRun(hMainForm, address, "");
-      break;
-    }
-    case IDM_CONTEXT_ADD:
-      AddNewSnippet(true);
-      break;
-    case IDM_CONTEXT_EDIT:
-      EditSelectedSnippet();
-      break;
-    case IDM_CONTEXT_DELETE:
-      DeleteSelectedSnippet();
-      break;
-  }
-}
-
-LRESULT MsgContextMenu(HWND window) {
-  PrepareContextMenu();
-  POINT at;
-  GetCursorPos(&at);
-  int id = (int)TrackPopupMenu(ListContextMenu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                               at.x, at.y, 0, window, nullptr);
-  RunContextCommand(id);
-  return 0;
+void MailCellAddress() {
+  std::string address = MailAddressFromText(CurrentCellText());
+  if (!address.empty()) ShellRun(hMainForm, address, "");
 }

@@ -135,8 +135,11 @@ void ChangeListviewFont(HWND list) {
   lstrcpynA(FontChoice.LogFont.lfFaceName, IniSettings.LV_Font.c_str(),
             sizeof FontChoice.LogFont.lfFaceName);
   FontChoice.PointSize = IniSettings.LV_FontSize;
-  if (!FontDialog(1, hMainForm)) return;
-  IniSettings.LV_Font = FontChoice.LogFont.lfFaceName;
-  IniSettings.LV_FontSize = FontChoice.PointSize;
-  ApplyListFont(list, IniSettings.LV_Font, IniSettings.LV_FontSize);
+  if (FontDialog(1, hMainForm)) {
+    IniSettings.LV_Font = FontChoice.LogFont.lfFaceName;
+    IniSettings.LV_FontSize = FontChoice.PointSize;
+    ApplyListFont(list, IniSettings.LV_Font, IniSettings.LV_FontSize);
+  }
+  RedrawWindow(list, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

@@ -31,7 +31,7 @@ void SelectFirstRow();
 // the cell.
 LRESULT MsgListNotify(const NMHDR *header);
 
-// The "Change Listview Font" command.
+// The "Change Listview Font" command: the font dialog, then the list redrawn.
 void ChangeListviewFont(HWND list);
 
 // Gives the list a font of face at points (8 when 0), releasing the one it

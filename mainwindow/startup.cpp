@@ -11,6 +11,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -85,64 +86,19 @@ static void CreateMainControls() {
                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBSTYLE_LIST | TBSTYLE_FLAT |
                                CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_TOP,
                            0);
+  // The buttons carry their commands' own ids, which reach MsgCommand as the
+  // menu's do (the rebar passes the toolbar's WM_COMMAND on).
+  static const int toolbarCommands[] = {IDM_ABOUT, IDM_COPY, IDM_EXIT};
+  for (int i = 0; i < 3; i++) SendMessageA(hToolbar, TB_SETCMDID, i, toolbarCommands[i]);
   hStatusBar = CreateControl("msctls_statusbar32", hMainForm,
                              "Select a Database from the ComboBox.", IDC_STATUS_BAR, 0, 433, 632,
                              20, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBARS_SIZEGRIP, 0);
 }
 
-void BuildMenuBar(HWND window) {
-  struct Item {
-    UINT id;  // 0: a separator
-    const char *caption;
-  };
-  static const Item file[] = {{IDM_SEARCH_FILES, "&Search multiple database file(s)"},
-                              {IDM_MANAGE_DATABASES, "&Manage database file(s)"},
-                              {IDM_ADD_SNIPPET, "&Add New Snippet"},
-                              {IDM_COPY, "&Copy to clipboard"},
-                              {0, nullptr},
-                              {IDM_SAVE_CODE, "Save Code window"},
-                              {0, nullptr},
-                              {IDM_DELETE_RECORD, "Delete Record"},
-                              {0, nullptr},
-                              {IDM_EXIT, "E&xit"}};
-  static const Item configure[] = {{IDM_SYNTAX, "&Syntax coloring"},
-                                   {IDM_WRAP, "&Word Wrap"},
-                                   {IDM_HILITE, "&Highlight search words"},
-                                   {0, nullptr},
-                                   {IDM_RECORD_COUNT, "Change Record Count"},
-                                   {0, nullptr},
-                                   {IDM_UPDATES, "Check for updates"},
-                                   {0, nullptr},
-                                   {IDM_ZOOM_IN, "Zoom &In"},
-                                   {IDM_ZOOM_OUT, "Zoom &Out"},
-                                   {IDM_LIST_FONT, "Change Listview Font"}};
-  static const Item help[] = {{IDM_HELP, "&Help"}, {IDM_ABOUT, "&About TALLIX Database Viewer"}};
-  static const struct {
-    const char *caption;
-    const Item *items;
-    size_t count;
-  } menus[] = {{"&File", file, sizeof file / sizeof *file},
-               {"&Configure", configure, sizeof configure / sizeof *configure},
-               {"&Help", help, sizeof help / sizeof *help}};
-  HMENU bar = CreateMenu();
-  for (const auto &menu : menus) {
-    HMENU popup = CreatePopupMenu();
-    for (size_t i = 0; i < menu.count; i++) {
-      const Item &item = menu.items[i];
-      if (item.id == 0)
-        AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-      else
-        AppendMenuA(popup, MF_STRING, item.id, item.caption);
-    }
-    AppendMenuA(bar, MF_POPUP, (UINT_PTR)popup, menu.caption);
-  }
-  SetMenu(window, bar);
-}
-
 void SetupMainControls() {
   const WPARAM guiFont = (WPARAM)GetStockObject(DEFAULT_GUI_FONT);
   SendMessageA(hToolbar, WM_SETFONT, guiFont, TRUE);
-  for (int id : {TB_ABOUT, TB_COPY, TB_EXIT}) SendMessageA(hToolbar, TB_ENABLEBUTTON, id, TRUE);
+  for (int id : {IDM_ABOUT, IDM_COPY, IDM_EXIT}) SendMessageA(hToolbar, TB_ENABLEBUTTON, id, TRUE);
   SendMessageA(hDatabaseCombo, WM_SETFONT, guiFont, TRUE);
   for (const char *text : {"Find all words", "Find any words", "Find exact match"})
     SendMessageA(hMatchModeCombo, CB_ADDSTRING, 0, (LPARAM)text);

@@ -14,6 +14,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -459,16 +460,17 @@ TEST_F(MainWindowTest, DeleteWithNothingSelectedSaysSoAndAsksNothing) {
   std::string a = NewDatabase("alpha", 3);
   WriteSettingsFor({a});
   Start();
-  for (int route : {IDM_DELETE_RECORD, IDM_CONTEXT_DELETE}) {
-    SCOPED_TRACE(route);
+  // The context menu's Delete carries the same command id.
+  for (const bool fromContextMenu : {false, true}) {
+    SCOPED_TRACE(fromContextMenu ? "context menu" : "menu");
     LVITEMA clear = {};
     clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
     WatchDialogs(PressButton(IDYES));
-    if (route == IDM_DELETE_RECORD)
-      Command(route);
+    if (fromContextMenu)
+      EXPECT_TRUE(ChooseFromContextMenu(IDM_DELETE_RECORD));
     else
-      RunContextCommand(route);
+      Command(IDM_DELETE_RECORD);
     StopWatchingDialogs();
     ASSERT_EQ(SeenDialogs().size(), 1u) << DescribeSeen();
     EXPECT_EQ(SeenDialogs()[0].caption, "");
@@ -523,10 +525,7 @@ TEST_F(MainWindowTest, CancelInAddLeavesTheListAsItWas) {
     SCOPED_TRACE(route);
     SelectRow(hResultsList, 1);
     PumpMessages();
-    if (route == IDM_ADD_SNIPPET)
-      Command(route);
-    else
-      RunContextCommand(route);
+    Command(route);
     EXPECT_EQ(Subjects(), listing);
     EXPECT_EQ(GetSelectedRow(hResultsList), 1);
   }
@@ -622,8 +621,8 @@ const struct {
   const char *name;
   bool toolbar;
   int id;
-} kCopyRoutes[] = {{"menu", false, IDM_COPY}, {"toolbar", true, TB_COPY}},
-  kExitRoutes[] = {{"menu", false, IDM_EXIT}, {"toolbar", true, TB_EXIT}};
+} kCopyRoutes[] = {{"menu", false, IDM_COPY}, {"toolbar", true, IDM_COPY}},
+  kExitRoutes[] = {{"menu", false, IDM_EXIT}, {"toolbar", true, IDM_EXIT}};
 
 std::string ClipboardText() {
   if (!OpenClipboard(hMainForm)) return "(the clipboard could not be opened)";
@@ -738,7 +737,7 @@ TEST_F(MainWindowTest, TheContextMenuOffersWhatTheCellUnderItHolds) {
     EXPECT_EQ(!Greyed(IDM_OPEN_FILE), c.file) << c.row << "," << c.column;
     EXPECT_EQ(!Greyed(IDM_OPEN_URL), c.web) << c.row << "," << c.column;
     EXPECT_EQ(!Greyed(IDM_MAIL_TO), c.mail) << c.row << "," << c.column;
-    for (int id : {IDM_CONTEXT_ADD, IDM_CONTEXT_EDIT, IDM_CONTEXT_DELETE}) EXPECT_FALSE(Greyed(id));
+    for (int id : {IDM_CONTEXT_ADD, IDM_CONTEXT_EDIT, IDM_DELETE_RECORD}) EXPECT_FALSE(Greyed(id));
   }
   // An empty list greys the three, whatever the remembered cell.
   WatchDialogs(PressButton(IDYES));

@@ -4,8 +4,9 @@
 
 #include "codeview/basic_keywords.h"
 #include "codeview/scintilla_interface.h"
-#include "toolkit/program_windows.h"
 #include "settings/settings_file.h"
+#include "toolkit/forms.h"
+#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ const char kCodeFont[] = "Courier New";
 const int kCodeFontSize = 10;
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kWhite = RGB(255, 255, 255);
-// The program's colour, also the main window's background.
-const COLORREF kHiliteBack = RGB(241, 237, 188);
 
 // Foreground of each lexical style of the BASIC lexer (SCE_B_*), all on
 // white; style 12 (the search words) is set apart, as it depends on hilite.
@@ -74,7 +73,7 @@ void ConfigureSyntaxColoring(HWND view) {
   SetBold(view, SCE_B_KEYWORD3);
   Send(view, SCI_SETKEYWORDS, 3, (LPARAM)HiliteWords.c_str());
   if (IniSettings.hilite) {
-    SetSciStyle(view, SCE_B_KEYWORD4, kBlack, kHiliteBack, 0, "");
+    SetSciStyle(view, SCE_B_KEYWORD4, kBlack, ProgramColour, 0, "");
     SetBold(view, SCE_B_KEYWORD4);
     CheckViewMenuItem(kHiliteItem, true);
   } else {
@@ -89,7 +88,7 @@ void ConfigureSyntaxColoring(HWND view) {
 // over the fourth list.
 void ConfigureMatchIndicators(HWND view) {
   Send(view, SCI_INDICSETSTYLE, kMatchBackIndicator, INDIC_FULLBOX);
-  Send(view, SCI_INDICSETFORE, kMatchBackIndicator, kHiliteBack);
+  Send(view, SCI_INDICSETFORE, kMatchBackIndicator, ProgramColour);
   Send(view, SCI_INDICSETALPHA, kMatchBackIndicator, 255);
   Send(view, SCI_INDICSETOUTLINEALPHA, kMatchBackIndicator, 255);
   Send(view, SCI_INDICSETUNDER, kMatchBackIndicator, 1);

@@ -3,7 +3,6 @@
 #include "codeview/code_view.h"
 #include "dialogs/centering.h"
 #include "dialogs/memory_dialog.h"
-#include "dialogs/message_box.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -13,6 +12,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_windows.h"
 
 std::string SnippetToEdit = "-1";
@@ -218,8 +218,6 @@ void SelectListEntry(HWND dialog, int id, long entry) {
     SendDlgItemMessageA(dialog, id, CB_SETCURSEL, entry, 0);
 }
 
-void Tell(const std::string &text) { ShowMessageBox(text.c_str(), "", MB_OK); }
-
 }  // namespace
 
 void FillSnippetLists(HWND dialog) {
@@ -232,29 +230,33 @@ void FillSnippetLists(HWND dialog) {
 }
 
 int LoadSnippetFields(HWND dialog, int row) {
-  SetText(Item(dialog, kSnippetAuthor), TrimText(GetCellText(hResultsList, row, 2)).c_str());
-  SetText(Item(dialog, kSnippetEmail), TrimText(GetCellText(hResultsList, row, 3)).c_str());
-  SetText(Item(dialog, kSnippetSubject), TrimText(GetCellText(hResultsList, row, 4)).c_str());
+  SetText(Item(dialog, kSnippetAuthor),
+          TrimText(GetCellText(hResultsList, row, AuthorColumn)).c_str());
+  SetText(Item(dialog, kSnippetEmail),
+          TrimText(GetCellText(hResultsList, row, EmailColumn)).c_str());
+  SetText(Item(dialog, kSnippetSubject),
+          TrimText(GetCellText(hResultsList, row, SubjectColumn)).c_str());
   SelectListEntry(dialog, kSnippetDatabase,
                   NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)));
-  SelectListEntry(dialog, kSnippetType, NumberFromText(GetCellText(hResultsList, row, 6)));
+  SelectListEntry(dialog, kSnippetType, NumberFromText(GetCellText(hResultsList, row, TypeColumn)));
   SetText(Item(dialog, kSnippetBody), GetText(hCodeView).c_str());
-  return (int)NumberFromText(GetCellText(hResultsList, row, 0));
+  return (int)NumberFromText(GetCellText(hResultsList, row, IdColumn));
 }
 
 int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
   const std::string subject = FieldText(dialog, kSnippetSubject);
   if (subject.empty()) {
-    Tell("Please Add a subject name to search by");
+    ShowPlainMessage("Please Add a subject name to search by");
     return 1;
   }
   HWND body = Item(dialog, kSnippetBody);
   if (GetWindowTextLengthA(body) == 0) {
-    Tell("No Code to Save");
+    ShowPlainMessage("No Code to Save");
     return 1;
   }
   if (DBList.empty()) {
-    Tell("There is no database to save into. Add one first with File, Manage database file(s).");
+    ShowPlainMessage(
+        "There is no database to save into. Add one first with File, Manage database file(s).");
     return 1;
   }
   const std::string author = FieldText(dialog, kSnippetAuthor);
@@ -271,12 +273,12 @@ int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
     // characters only and shows what it made of a pasted one.
     const LostCharacter lost = FindLostCharacter(WideFieldText(Item(dialog, field.id)));
     if (lost.found) {
-      Tell(LostCharacterText(field.name, lost));
+      ShowPlainMessage(LostCharacterText(field.name, lost));
       SelectLostCharacter(dialog, field.id, lost);
       return 1;
     }
     if (field.text.size() > (size_t)SnippetFieldLimit) {
-      Tell(FieldTooLongText(field.name, field.text.size()));
+      ShowPlainMessage(FieldTooLongText(field.name, field.text.size()));
       return 1;
     }
   }

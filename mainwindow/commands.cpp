@@ -10,7 +10,6 @@
 #include "dialogs/add_edit_snippet.h"
 #include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
-#include "dialogs/message_box.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
@@ -23,13 +22,12 @@
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
 #include "toolkit/program_windows.h"
 
 static void ExitAtOnce(UINT exitCode) { ExitProcess(exitCode); }
 void (*EndProgram)(UINT exitCode) = ExitAtOnce;
-
-static void ShowPlainMessage(const std::string &text) { ShowMessageBox(text.c_str(), "", MB_OK); }
 
 std::string GetComboText(HWND combo, int index) {
   if (!combo) return "";

@@ -19,8 +19,6 @@
 #include "toolkit/forms.h"
 #include "toolkit/program_windows.h"
 
-static const COLORREF kProgramColour = RGB(241, 237, 188);
-
 static LRESULT MsgCreate(HWND window) {
   BuildListContextMenu();
   return 0;
@@ -135,7 +133,7 @@ static LRESULT MsgNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 static LRESULT MsgCtlColorStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((HWND)lParam == hInLabel)
-    return (LRESULT)SetStaticColors(RGB(0, 0, 0), kProgramColour, (HDC)wParam);
+    return (LRESULT)SetStaticColors(RGB(0, 0, 0), ProgramColour, (HDC)wParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -25,11 +25,12 @@ void CreateResultColumns() {
   static const struct {
     const char *title;
     int width;
-  } columns[] = {{"ID:", 50},       {"Date:", 110}, {"Author:", 100}, {"Email:", 120},
-                 {"Subject:", 400}, {"Rev:", 50},   {"Type:", 40},    {"DB:", 40}};
+  } columns[ResultColumnCount] = {{"ID:", 50},     {"Date:", 110},    {"Author:", 100},
+                                  {"Email:", 120}, {"Subject:", 400}, {"Rev:", 50},
+                                  {"Type:", 40},   {"DB:", 40}};
   SendMessageA(hResultsList, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), TRUE);
   AddListExStyle(hResultsList, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
-  for (int k = 0; k < 8; k++) {
+  for (int k = 0; k < ResultColumnCount; k++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
@@ -76,8 +77,8 @@ void SelectFirstRow() {
 void ShowSelectedSnippet() {
   SetWindowTextA(hCodeView, "");
   int row = GetFirstSelectedRow(hResultsList);
-  std::string subject = GetShortCellText(hResultsList, row, 4);
-  int ID = (int)NumberFromText(GetCellText(hResultsList, row, 0));
+  std::string subject = GetShortCellText(hResultsList, row, SubjectColumn);
+  int ID = (int)NumberFromText(GetCellText(hResultsList, row, IdColumn));
   int database = (int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn));
   std::string path = GetDBPathNameFromID(database);
   if (ID != 0 && FileExists(path)) GetSnippetCode(path, "Table1", ID);

@@ -7,7 +7,6 @@
 #include "codeview/code_view.h"
 #include "data/result_grid.h"
 #include "dialogs/manage_databases.h"
-#include "dialogs/message_box.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/main_window.h"
@@ -16,10 +15,12 @@
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
+#include "store/listing.h"
 #include "toolkit/anchors.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
 #include "toolkit/program_windows.h"
 #include "toolkit/rebar_toolbar.h"
@@ -28,8 +29,6 @@
 std::string MainWindowCaption() {
   return std::string("ORVO TALLIX Database Explorer ") + ProgramVersion;
 }
-
-static const COLORREF kProgramColour = RGB(241, 237, 188);
 
 // Set by a maximize: the next size change that is not a minimize repaints
 // the whole window once before laying it out.
@@ -129,10 +128,9 @@ static void RunFirstStart() {
   GetSearchFromIni(IniFile);
   ScanProgramFolder();
   if (DBCount() > 0) return;
-  ShowMessageBox(
+  ShowPlainMessage(
       " Last Chance to provide your own files.TALLIX Database Explorer located no "
-      "database files!",
-      "", MB_OK);
+      "database files!");
   SelectDataFiles();
 }
 
@@ -149,7 +147,7 @@ static void MakeStartupGrid() {
   if (CreateResultGrid() == 0) {
     std::string text = "There is not enough memory for" + FormatNumber(wanted) +
                        " records. The record count is" + FormatNumber(MaxRowCount) + ".";
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   MessageBoxA(nullptr, "There is not enough memory to start TALLIX Database Explorer.",
@@ -174,7 +172,7 @@ void FormLoad() {
   ListReady = 1;
 
   CreateMainControls();
-  SetFormColor(hMainForm, kProgramColour);
+  SetFormColor(hMainForm, ProgramColour);
   BuildMenuBar(hMainForm);
   if (FileExists(IniFile)) {
     GetSettingsFromIni(IniFile);
@@ -240,13 +238,13 @@ void AnchorTopControls() {
 // The subject column takes what the other seven leave of the list's width.
 static void FitSubjectColumn() {
   int others = 0;
-  for (int k : {0, 1, 2, 3, 5, 6, 7})
-    others += (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
+  for (int k = 0; k < ResultColumnCount; k++)
+    if (k != SubjectColumn) others += (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
   RECT r;
   GetWindowRect(hResultsList, &r);
   int width = (r.right - r.left) - others - 25;
   if (width < 40) width = 40;
-  SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(width, 0));
+  SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, SubjectColumn, MAKELPARAM(width, 0));
 }
 
 void MsgSize(HWND window, WPARAM sizeType, LPARAM size) {

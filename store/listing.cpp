@@ -6,12 +6,13 @@
 
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
-#include "toolkit/program_windows.h"
 #include "settings/db_list.h"
 #include "store/search_statement.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
+#include "toolkit/program_windows.h"
 
 int CurrentDBIndex;
 
@@ -57,7 +58,7 @@ int ListDB(const std::string &path) {
     ClearRows(hResultsList);
   CloseDB(result);
   // The box waits with the file closed.
-  if (failed) MessageBoxA(GetActiveWindow(), "Read Database Failed.", "", MB_OK);
+  if (failed) ShowPlainMessage("Read Database Failed.");
   return 1;
 }
 

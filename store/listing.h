@@ -24,8 +24,19 @@ std::string GetDBPathNameFromID(int index);
 // The statement ListDB runs: every snippet of a file, newest first.
 std::string ListingStatement();
 
-// The results-list column that holds a row's database-list index.
-constexpr int DatabaseColumn = 7;
+// The results list's columns: the fields of ListingStatement and of every
+// search statement, in their order, then the row's database-list index.
+enum ResultColumn {
+  IdColumn,
+  DateColumn,
+  AuthorColumn,
+  EmailColumn,
+  SubjectColumn,
+  RevisionColumn,
+  TypeColumn,
+  DatabaseColumn,
+  ResultColumnCount
+};
 
 // Adds grid rows 1 to RowCount to list as rows 0 to RowCount - 1, above the
 // rows already there; with replace non-zero the list is emptied first.

@@ -9,18 +9,15 @@
 
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
-#include "toolkit/program_windows.h"
 #include "store/listing.h"
 #include "store/snippet_body.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
+#include "toolkit/program_windows.h"
 
 // Whatever is saved can be read back whole.
 static_assert(SnippetCodeLimit <= BodyReadLimit, "a saved body must fit the reader");
-
-static void ShowMessage(const std::string &text) {
-  MessageBoxA(GetActiveWindow(), text.c_str(), "", MB_OK);
-}
 
 static std::string CodeTooLongText(size_t characters, int limit) {
   return "The code is too long to save:" + FormatNumber((double)characters) +
@@ -37,7 +34,7 @@ struct SelectedSnippet {
 
 static SelectedSnippet FindSelectedSnippet() {
   SelectedSnippet found = {GetSelectedRow(hResultsList), 0, ""};
-  found.ID = (int)NumberFromText(GetCellText(hResultsList, found.row, 0));
+  found.ID = (int)NumberFromText(GetCellText(hResultsList, found.row, IdColumn));
   found.path = GetDBPathNameFromID(
       (int)NumberFromText(GetCellText(hResultsList, found.row, DatabaseColumn)));
   return found;
@@ -59,7 +56,7 @@ static int ExecWrite(const std::string &statement) {
 void GetSnippetCode(const std::string &path, const std::string &table, int ID) {
   std::string statement = "SELECT msgcode from " + table + " WHERE ID = " + FormatNumber(ID);
   if ((int)statement.size() > BodyStatementLimit) {
-    ShowMessage("Read Message Code Failed." + FormatNumber(-1));
+    ShowPlainMessage("Read Message Code Failed." + FormatNumber(-1));
     return;
   }
   OpenDB(path);
@@ -67,7 +64,7 @@ void GetSnippetCode(const std::string &path, const std::string &table, int ID) {
   // The file is closed before any box waits for the user.
   CloseDB(result);
   if (result != 0) {
-    ShowMessage("Read Message Code Failed." + FormatNumber(result));
+    ShowPlainMessage("Read Message Code Failed." + FormatNumber(result));
     return;
   }
   DecodeSnippetCode(BodyBuffer);
@@ -79,7 +76,7 @@ int SaveSnippetCode() {
   if (snippet.ID == 0) return 1;
   int length = GetWindowTextLengthA(hCodeView);
   if (length > SnippetCodeLimit) {
-    ShowMessage(CodeTooLongText(length, SnippetCodeLimit));
+    ShowPlainMessage(CodeTooLongText(length, SnippetCodeLimit));
     return 1;
   }
   BodyBuffer.assign(length + 1, '\0');
@@ -90,14 +87,14 @@ int SaveSnippetCode() {
   // The literal's two apostrophes count; the codec left none inside.
   int room = SaveStatementLimit - (int)(head.size() + tail.size()) - 2;
   if ((int)BodyBuffer.size() > room) {
-    ShowMessage(CodeTooLongText(length, room));
+    ShowPlainMessage(CodeTooLongText(length, room));
     return 1;
   }
   OpenDB(snippet.path);
   int result = ExecWrite(head + SqlTextLiteral(BodyBuffer) + tail);
   GetRow();
   Disconnect();
-  if (result != 0) ShowMessage("Save Message Code Failed.");
+  if (result != 0) ShowPlainMessage("Save Message Code Failed.");
   SendMessageA(hResultsList, LVM_ENSUREVISIBLE, snippet.row, TRUE);
   return result != 0;
 }
@@ -109,7 +106,7 @@ int DeleteSnippet() {
   int result = DeleteRows("Table1", "ID", FormatNumber(snippet.ID));
   GetRow();
   Disconnect();
-  if (result != 0) ShowMessage("Delete Record Failed.");
+  if (result != 0) ShowPlainMessage("Delete Record Failed.");
   return result != 0;
 }
 
@@ -125,7 +122,7 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
                    const std::string &author, const std::string &email, int typecode,
                    const std::string &body, int listRow, int recordID) {
   if (body.size() > (size_t)SnippetCodeLimit) {
-    ShowMessage(CodeTooLongText(body.size(), SnippetCodeLimit));
+    ShowPlainMessage(CodeTooLongText(body.size(), SnippetCodeLimit));
     return 1;
   }
   std::string code = body;
@@ -153,7 +150,7 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
                 ", typecode = " + SqlTextLiteral(FormatNumber(typecode)) +
                 ", subject = " + SqlTextLiteral(subject) + " WHERE ID = " + FormatNumber(recordID);
   if (statement.size() > bufferSize - 1) {
-    ShowMessage("The subject, author and e-mail are too long to save. Nothing was saved.");
+    ShowPlainMessage("The subject, author and e-mail are too long to save. Nothing was saved.");
     return 1;
   }
 
@@ -168,6 +165,6 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
   }
   GetRow();
   Disconnect();
-  if (result != 0) ShowMessage(" Add Snippet FAILED");
+  if (result != 0) ShowPlainMessage(" Add Snippet FAILED");
   return result != 0;
 }

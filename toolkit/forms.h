@@ -110,6 +110,10 @@ void SetFormColor(HWND window, COLORREF colour);
 // call is deleted, so at most one exists.
 HBRUSH SetStaticColors(COLORREF textColour, COLORREF backColour, HDC dc);
 
+// The program's colour: the main window's background, the rebar's bands,
+// the "in" label and the code view's marking of search words.
+const COLORREF ProgramColour = RGB(241, 237, 188);
+
 // The height MakeFont asks for: trunc(-points * dotsPerInch / 72).
 int FontHeightForPoints(float points, int dotsPerInch);
 

@@ -9,13 +9,13 @@
 #include "code_view_windows.h"
 #include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
-#include "toolkit/program_windows.h"
 #include "settings/settings_file.h"
+#include "toolkit/forms.h"
+#include "toolkit/program_windows.h"
 
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
-const COLORREF kHiliteBack = RGB(241, 237, 188);
 const int kSyntaxItem = 120, kWrapItem = 140, kHiliteItem = 170;
 const int kLastLexicalStyle = SCE_B_BINNUMBER;
 
@@ -91,7 +91,7 @@ TEST_F(CodeView, EveryStyleTakesItsColourWeightAndTheFixedPitchFont) {
       {SCE_B_STRINGEOL, RGB(110, 110, 110), kWhite, 0},
       {SCE_B_KEYWORD2, RGB(220, 0, 0), kWhite, 1},
       {SCE_B_KEYWORD3, RGB(255, 0, 16), kWhite, 1},
-      {SCE_B_KEYWORD4, RGB(0, 0, 0), kHiliteBack, 1},
+      {SCE_B_KEYWORD4, RGB(0, 0, 0), ProgramColour, 1},
       {SCE_B_CONSTANT, RGB(0, 0, 0), kWhite, 0},
       {SCE_B_ASM, RGB(110, 110, 110), kWhite, 0},
       {SCE_B_LABEL, RGB(220, 0, 0), kWhite, 0},
@@ -132,7 +132,7 @@ TEST_F(CodeView, SearchWordsLookFollowsHilite) {
     int bold;
     bool checkedBefore, checkedAfter;
   } cases[] = {
-      {1, kHiliteBack, 1, false, true},
+      {1, ProgramColour, 1, false, true},
       {0, kWhite, 0, true, false},
   };
   for (const Case &c : cases) {

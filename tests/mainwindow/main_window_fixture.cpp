@@ -256,6 +256,6 @@ std::string DescribeSeen() {
 std::vector<std::string> Subjects() {
   std::vector<std::string> subjects;
   for (int r = 0; r < GetRowCount(hResultsList); r++)
-    subjects.push_back(GetCellText(hResultsList, r, 4));
+    subjects.push_back(GetCellText(hResultsList, r, SubjectColumn));
   return subjects;
 }

@@ -210,10 +210,10 @@ TEST(MakeFont, HeightFromPointsAtTheScreensResolution) {
 
 TEST(SetStaticColors, KeepsOneBrushAndSetsTheDcColours) {
   HDC dc = CreateCompatibleDC(nullptr);
-  HBRUSH first = SetStaticColors(RGB(0, 0, 0), RGB(241, 237, 188), dc);
+  HBRUSH first = SetStaticColors(RGB(0, 0, 0), ProgramColour, dc);
   ASSERT_EQ(GetObjectType(first), (DWORD)OBJ_BRUSH);
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
-  EXPECT_EQ(GetBkColor(dc), RGB(241, 237, 188));
+  EXPECT_EQ(GetBkColor(dc), ProgramColour);
   HBRUSH second = SetStaticColors(RGB(255, 0, 0), RGB(1, 2, 3), dc);
   EXPECT_EQ(GetObjectType(first), 0u) << "the earlier brush is deleted";
   ASSERT_EQ(GetObjectType(second), (DWORD)OBJ_BRUSH);
@@ -231,10 +231,10 @@ TEST(SetFormColor, GivesTheClassASolidBrushAndDeletesTheOldOne) {
   LOGBRUSH info = {};
   ASSERT_EQ(GetObjectA(first, sizeof info, &info), (int)sizeof info);
   EXPECT_EQ(info.lbColor, RGB(10, 20, 30));
-  SetFormColor(form, RGB(241, 237, 188));
+  SetFormColor(form, ProgramColour);
   EXPECT_EQ(GetObjectType(first), 0u);
   GetObjectA((HBRUSH)GetClassLongPtrA(form, GCLP_HBRBACKGROUND), sizeof info, &info);
-  EXPECT_EQ(info.lbColor, RGB(241, 237, 188));
+  EXPECT_EQ(info.lbColor, ProgramColour);
   SetClassLongPtrA(form, GCLP_HBRBACKGROUND, COLOR_BTNFACE + 1);
   DestroyWindow(form);
 }

@@ -71,8 +71,8 @@ struct UnsearchedFile {
 // entry that is checked and whose file exists: the databases in list order,
 // each file's rows in its statement's order. The status bar shows each
 // file's progress as it is searched; ListReady is 1 at the end, and
-// RowLimitNote() (data/result_grid.h) is not empty when the row limit cut
-// the result of any file searched (its count then from the file of the
+// RowLimitReached (data/result_grid.h) is 1 when the row limit cut the
+// result of any file searched (FetchedRowCount then from the file of the
 // lowest list index that was cut). Returns
 // SearchOK; a search beyond the limits of store/search_statement.h is run
 // on no file and leaves the list and the status bar as they were, and the

@@ -129,13 +129,4 @@ void FitRectOnScreen(int &left, int &top, int &width, int &height);
 HFONT MakeFont(const char *face, float points, int weight, BOOL italic, BOOL underline,
                BOOL strikeOut, BYTE charSet);
 
-// Parts of a path, joined in the order drive, folder, file name, extension.
-enum {
-  PATH_DRIVE = 2,      // "C:" when the second character is ":"
-  PATH_FOLDER = 4,     // up to and including the last "\" or "/"
-  PATH_FILENAME = 8,   // between folder and extension
-  PATH_EXTENSION = 16  // from the last "." after the folder, with the dot
-};
-std::string GetPathParts(const char *path, int parts);
-
 #endif

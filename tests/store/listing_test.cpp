@@ -269,9 +269,9 @@ TEST_F(ListingTest, SearchDatabasesRefusesASearchBeyondTheLimitsAndChangesNothin
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-// The note of a result cut by the row limit survives the files searched
-// after the cut one, and a search cutting nothing leaves no note.
-TEST_F(ListingTest, SearchDatabasesKeepsTheRowLimitNoteOfACutFile) {
+// The row limit's cut of one file survives the files searched after it,
+// and a search cutting nothing leaves no cut.
+TEST_F(ListingTest, SearchDatabasesKeepsTheCutOfACutFile) {
   FreeResultGrid();
   MaxRowCount = 5;
   ASSERT_EQ(CreateResultGrid(), 0);
@@ -282,17 +282,18 @@ TEST_F(ListingTest, SearchDatabasesKeepsTheRowLimitNoteOfACutFile) {
   SearchDatabases("Find all words", "Subject only", "grid");
 
   EXPECT_EQ(ListColumn(7), (Texts{" 0", " 1", " 1", " 1"}));
-  EXPECT_EQ(RowLimitNote(), "RowCount= 5 MaxRowCount= 5\r\nONLY  5 RECORDS SHOWN");
+  EXPECT_EQ(RowLimitReached, 1);
+  EXPECT_EQ(FetchedRowCount, 5);
 
   DBList[1].Checked = 0;
   SearchDatabases("Find all words", "Subject only", "grid");
   EXPECT_EQ(ListColumn(7), (Texts{" 0"}));
-  EXPECT_EQ(RowLimitNote(), "");
+  EXPECT_EQ(RowLimitReached, 0);
   DBList[0].Checked = 0;
   ASSERT_EQ(ListDB(many), 1);
-  ASSERT_NE(RowLimitNote(), "");
+  ASSERT_EQ(RowLimitReached, 1);
   SearchDatabases("Find all words", "Subject only", "grid");  // no file searched
-  EXPECT_EQ(RowLimitNote(), "");
+  EXPECT_EQ(RowLimitReached, 0);
 }
 
 }  // namespace

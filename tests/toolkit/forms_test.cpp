@@ -323,31 +323,4 @@ TEST(GetText, ReturnsTheWholeText) {
   DestroyWindow(form);
 }
 
-TEST(GetPathParts, PicksAndJoinsParts) {
-  struct Case {
-    const char *path;
-    int parts;
-    const char *result;
-  } cases[] = {
-      {"C:\\data\\snips.mdb", PATH_DRIVE, "C:"},
-      {"C:\\data\\snips.mdb", PATH_FOLDER, "\\data\\"},
-      {"C:\\data\\snips.mdb", PATH_DRIVE | PATH_FOLDER, "C:\\data\\"},
-      {"C:\\data\\snips.mdb", PATH_FILENAME, "snips"},
-      {"C:\\data\\snips.mdb", PATH_EXTENSION, ".mdb"},
-      {"C:\\data\\snips.mdb", PATH_FILENAME | PATH_EXTENSION, "snips.mdb"},
-      {"C:\\my.data/old.snips.mdb", PATH_FOLDER | PATH_FILENAME, "\\my.data/old.snips"},
-      {"C:\\my.data\\readme", PATH_FILENAME | PATH_EXTENSION, "readme"},
-      {"C:\\my.data\\readme", PATH_EXTENSION, ""},
-      {"snips.mdb", PATH_DRIVE | PATH_FOLDER, ""},
-      {"snips.mdb", PATH_FILENAME, "snips"},
-      {"C:", PATH_DRIVE | PATH_FOLDER | PATH_FILENAME, "C:"},
-      {"", 30, ""},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(GetPathParts(c.path, c.parts), c.result) << c.path << " " << c.parts;
-  std::string longFolder = "C:\\" + std::string(300, 'f') + "\\";
-  EXPECT_EQ(GetPathParts((longFolder + "a.mdb").c_str(), PATH_DRIVE | PATH_FOLDER), longFolder)
-      << "no part is cut";
-}
-
 }  // namespace

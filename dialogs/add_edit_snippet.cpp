@@ -284,8 +284,11 @@ int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
   }
   const int type = (int)SendDlgItemMessageA(dialog, kSnippetType, CB_GETCURSEL, 0, 0);
   const int database = DBIndexFromCombo(Item(dialog, kSnippetDatabase), -1);
+  // The file of the row being edited; an edit with another file chosen adds.
+  const std::string editedPath =
+      GetDBPathNameFromID((int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)));
   return PutSnippetinDB(GetDBPathNameFromID(database), "Table1", subject, author, email, type,
-                        GetText(body), row, recordID) != 0;
+                        GetText(body), editedPath, recordID) != 0;
 }
 
 void ClearSnippetFields(HWND dialog) {

@@ -21,6 +21,7 @@
 #include "store/snippet_store.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
+#include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
 #include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
@@ -76,6 +77,11 @@ static std::string UnsearchedText(const std::vector<UnsearchedFile> &files) {
   return text;
 }
 
+// The status bar follows the search from file to file.
+static void ShowSearchProgress(const std::string &text) {
+  SetWindowTextA(hStatusBar, text.c_str());
+}
+
 void ID_Button1_Clicked() {
   std::string mode = GetComboText(hMatchModeCombo, -1);
   std::string field = GetComboText(hSearchFieldCombo, -1);
@@ -100,7 +106,11 @@ void ID_Button1_Clicked() {
   ConfigureCodeView(hCodeView);
   LastSearch = {mode, field, text};
   std::vector<UnsearchedFile> unsearched;
-  SearchDatabases(mode, field, text, &unsearched);
+  std::vector<ListRow> rows;
+  SearchDatabases(mode, field, text, &rows, &unsearched, ShowSearchProgress);
+  ClearRows(hResultsList);
+  InsertListRows(hResultsList, 0, rows);
+  ListReady = 1;
   NoteListCut();
   SendMessageA(hResultsList, WM_SETREDRAW, TRUE, 0);
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
@@ -146,7 +156,11 @@ void MoveNextRow() {
 
 void SaveCodeWindow() {
   int row = GetSelectedRow(hResultsList);
-  if (SaveSnippetCode() != 0) return;
+  const SnippetRef snippet = SelectedSnippet();
+  if (snippet.ID == 0) return;
+  const int failed = SaveSnippetCode(snippet, GetText(hCodeView));
+  SendMessageA(hResultsList, LVM_ENSUREVISIBLE, row, TRUE);
+  if (failed) return;
   if (SearchResultsShown == 1) {
     ID_Button1_Clicked();
     return;
@@ -164,7 +178,7 @@ void DeleteSelectedSnippet() {
     return;
   }
   if (ShowMessageBox("Are You Sure? ", "DELETE THIS RECORD", MB_YESNO) == IDYES) {
-    DeleteSnippet();
+    DeleteSnippet(SelectedSnippet());
     ListSelectedDatabase();
   }
   EnsureRowVisible(hResultsList, row, FALSE);

@@ -54,7 +54,9 @@ void ListSelectedDatabase() {
   CurrentDBIndex = DBIndexFromCombo(hDatabaseCombo, -1);
   ClearRows(hResultsList);
   RowLimitReached = 0;
-  ListDB(GetDBPathNameFromID(CurrentDBIndex));
+  std::vector<ListRow> rows;
+  ListDB(GetDBPathNameFromID(CurrentDBIndex), &rows);
+  InsertListRows(hResultsList, 0, rows);
   NoteListCut();
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
@@ -62,6 +64,12 @@ void ListSelectedDatabase() {
   // Databases): the refreshes after Add, Edit and Save Code window must list
   // again, not bring back a search the list no longer shows.
   SearchResultsShown = 0;
+}
+
+SnippetRef SelectedSnippet() {
+  const int row = GetSelectedRow(hResultsList);
+  return {(int)NumberFromText(GetCellText(hResultsList, row, IdColumn)),
+          GetDBPathNameFromID((int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)))};
 }
 
 void SelectFirstRow() {
@@ -81,7 +89,9 @@ void ShowSelectedSnippet() {
   int ID = (int)NumberFromText(GetCellText(hResultsList, row, IdColumn));
   int database = (int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn));
   std::string path = GetDBPathNameFromID(database);
-  if (ID != 0 && FileExists(path)) GetSnippetCode(path, "Table1", ID);
+  std::string code;
+  if (ID != 0 && FileExists(path) && GetSnippetCode(path, "Table1", ID, &code) == 0)
+    SetWindowTextA(hCodeView, code.c_str());
   MarkSearchInCodeView();
   // The loaded code is where editing starts: an undo must not take it away
   // (and leave an empty body for Save Code window to store).

@@ -2,19 +2,15 @@
 #include "store/sql_text.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cstdio>
 #include <ctime>
 
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
-#include "store/listing.h"
 #include "store/snippet_body.h"
 #include "toolkit/helpers.h"
-#include "toolkit/list_view.h"
 #include "toolkit/message_box.h"
-#include "toolkit/program_windows.h"
 
 // Whatever is saved can be read back whole.
 static_assert(SnippetCodeLimit <= BodyReadLimit, "a saved body must fit the reader");
@@ -22,22 +18,6 @@ static_assert(SnippetCodeLimit <= BodyReadLimit, "a saved body must fit the read
 static std::string CodeTooLongText(size_t characters, int limit) {
   return "The code is too long to save:" + FormatNumber((double)characters) +
          " characters, at most" + FormatNumber(limit) + ". Nothing was saved.";
-}
-
-// The snippet of the results list's first row that is both selected and
-// focused; row -1, ID 0 and database 0 when there is none.
-struct SelectedSnippet {
-  int row;
-  int ID;
-  std::string path;
-};
-
-static SelectedSnippet FindSelectedSnippet() {
-  SelectedSnippet found = {GetSelectedRow(hResultsList), 0, ""};
-  found.ID = (int)NumberFromText(GetCellText(hResultsList, found.row, IdColumn));
-  found.path = GetDBPathNameFromID(
-      (int)NumberFromText(GetCellText(hResultsList, found.row, DatabaseColumn)));
-  return found;
 }
 
 // Executes a statement that writes on hstmt_1. Returns 0 when it succeeded
@@ -53,11 +33,11 @@ static int ExecWrite(const std::string &statement) {
   return 0;
 }
 
-void GetSnippetCode(const std::string &path, const std::string &table, int ID) {
+int GetSnippetCode(const std::string &path, const std::string &table, int ID, std::string *code) {
   std::string statement = "SELECT msgcode from " + table + " WHERE ID = " + FormatNumber(ID);
   if ((int)statement.size() > BodyStatementLimit) {
     ShowPlainMessage("Read Message Code Failed." + FormatNumber(-1));
-    return;
+    return -1;
   }
   OpenDB(path);
   int result = DoQueryField(statement);
@@ -65,22 +45,21 @@ void GetSnippetCode(const std::string &path, const std::string &table, int ID) {
   CloseDB(result);
   if (result != 0) {
     ShowPlainMessage("Read Message Code Failed." + FormatNumber(result));
-    return;
+    return result;
   }
   DecodeSnippetCode(BodyBuffer);
-  SetWindowTextA(hCodeView, BodyBuffer.c_str());
+  *code = BodyBuffer;
+  return 0;
 }
 
-int SaveSnippetCode() {
-  SelectedSnippet snippet = FindSelectedSnippet();
+int SaveSnippetCode(const SnippetRef &snippet, const std::string &code) {
   if (snippet.ID == 0) return 1;
-  int length = GetWindowTextLengthA(hCodeView);
-  if (length > SnippetCodeLimit) {
+  const size_t length = code.size();
+  if (length > (size_t)SnippetCodeLimit) {
     ShowPlainMessage(CodeTooLongText(length, SnippetCodeLimit));
     return 1;
   }
-  BodyBuffer.assign(length + 1, '\0');
-  BodyBuffer.resize(GetWindowTextA(hCodeView, &BodyBuffer[0], length + 1));
+  BodyBuffer = code;
   EncodeSnippetCode(BodyBuffer);
   std::string head = "UPDATE Table1 SET msgcode = ";
   std::string tail = " WHERE ID = " + FormatNumber(snippet.ID);
@@ -95,12 +74,10 @@ int SaveSnippetCode() {
   GetRow();
   Disconnect();
   if (result != 0) ShowPlainMessage("Save Message Code Failed.");
-  SendMessageA(hResultsList, LVM_ENSUREVISIBLE, snippet.row, TRUE);
   return result != 0;
 }
 
-int DeleteSnippet() {
-  SelectedSnippet snippet = FindSelectedSnippet();
+int DeleteSnippet(const SnippetRef &snippet) {
   if (snippet.ID == 0) return 1;
   OpenDB(snippet.path);
   int result = DeleteRows("Table1", "ID", FormatNumber(snippet.ID));
@@ -120,7 +97,7 @@ static std::string LocalDateTimeText() {
 
 int PutSnippetinDB(const std::string &path, const std::string &table, const std::string &subject,
                    const std::string &author, const std::string &email, int typecode,
-                   const std::string &body, int listRow, int recordID) {
+                   const std::string &body, const std::string &editedPath, int recordID) {
   if (body.size() > (size_t)SnippetCodeLimit) {
     ShowPlainMessage(CodeTooLongText(body.size(), SnippetCodeLimit));
     return 1;
@@ -131,9 +108,7 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
   const std::string writtenAuthor = author.empty() ? "-" : author;
   const std::string writtenEmail = email.empty() ? "-" : email;
   TraceLine("PutSnippetinDB iRecord: " + FormatNumber(recordID));
-  if (recordID != -1 && GetDBPathNameFromID((int)NumberFromText(
-                            GetCellText(hResultsList, listRow, DatabaseColumn))) != path)
-    recordID = -1;
+  if (recordID != -1 && editedPath != path) recordID = -1;
 
   // An edit is one UPDATE, so that a failure leaves the record as it was.
   std::string statement;

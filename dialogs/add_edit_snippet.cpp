@@ -115,7 +115,7 @@ void OpenSnippetDialog(HWND dialog) {
   SnippetRow = (int)NumberFromText(SnippetToEdit);
   if (SnippetRow < 0 || SnippetRow >= GetRowCount(hResultsList)) SnippetRow = -1;
   SnippetRecordID = SnippetRow == -1 ? -1 : LoadSnippetFields(dialog, SnippetRow);
-  ConfigureCodeView(Item(dialog, kSnippetBody));
+  ConfigureCodeView(Item(dialog, kSnippetBody), HiliteWords);
   ShowWindow(dialog, SW_SHOW);
 }
 

@@ -103,7 +103,7 @@ void ID_Button1_Clicked() {
     if (!word.empty()) CharLowerBuffA(&word[0], (DWORD)word.size());
     HiliteWords += word + " ";
   }
-  ConfigureCodeView(hCodeView);
+  ConfigureMainCodeView();
   LastSearch = {mode, field, text};
   std::vector<UnsearchedFile> unsearched;
   std::vector<ListRow> rows;

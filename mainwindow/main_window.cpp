@@ -26,7 +26,7 @@ static LRESULT MsgCreate(HWND window) {
 
 static void ToggleSwitch(int *value) {
   *value = 1 - *value;
-  ConfigureCodeView(hCodeView);
+  ConfigureMainCodeView();
   MarkSearchInCodeView();
 }
 

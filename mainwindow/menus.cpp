@@ -4,6 +4,7 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
+#include "settings/settings_file.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
@@ -78,6 +79,19 @@ void BuildListContextMenu() {
                                    {IDM_DELETE_RECORD, "Delete this snippet"}};
   ListContextMenu = CreatePopupMenu();
   AppendMenuItems(ListContextMenu, items);
+}
+
+// The check mark of item id in the menu bar's Configure menu.
+static void CheckConfigureItem(UINT id, bool on) {
+  HMENU bar = hMainForm ? GetMenu(hMainForm) : nullptr;
+  HMENU configure = bar ? GetSubMenu(bar, 1) : nullptr;
+  if (configure) CheckMenuItem(configure, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CheckDisplaySwitches() {
+  CheckConfigureItem(IDM_SYNTAX, IniSettings.syntax != 0);
+  if (IniSettings.syntax) CheckConfigureItem(IDM_HILITE, IniSettings.hilite != 0);
+  CheckConfigureItem(IDM_WRAP, IniSettings.wrap != 0);
 }
 
 void PrepareContextMenu() {

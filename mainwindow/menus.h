@@ -19,6 +19,11 @@ void BuildListContextMenu();
 // address, Compose Mail without a mail address, all three in an empty list.
 void PrepareContextMenu();
 
+// The Configure menu's check marks of the display switches from IniSettings:
+// Syntax coloring and Word Wrap always, Highlight search words only while
+// syntax colouring is on (off, its mark stays as it was).
+void CheckDisplaySwitches();
+
 // WM_CONTEXTMENU of the main window: shows the context menu at the cursor
 // and sends the chosen item's command to window as WM_COMMAND before it
 // returns; nothing when the menu is dismissed.

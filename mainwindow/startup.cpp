@@ -12,6 +12,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
+#include "mainwindow/search_marks.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -113,7 +114,7 @@ void SetupMainControls() {
   AttachBandChild(hRebar, hToolbar, 1);
   SendMessageA(hRebar, WM_SETFONT, guiFont, TRUE);
   SendMessageA(hStatusBar, WM_SETFONT, guiFont, TRUE);
-  ConfigureCodeView(hCodeView);
+  ConfigureMainCodeView();
   CreateResultColumns();
   SetWindowLongPtrA(hSplitter, GWL_STYLE,
                     GetWindowLongPtrA(hSplitter, GWL_STYLE) | WS_CHILD | WS_VISIBLE |
@@ -176,7 +177,7 @@ void FormLoad() {
   BuildMenuBar(hMainForm);
   if (FileExists(IniFile)) {
     GetSettingsFromIni(IniFile);
-    ConfigureCodeView(hCodeView);
+    ConfigureMainCodeView();
   } else {
     IniSettings.syntax = 1;
     IniSettings.wrap = 0;

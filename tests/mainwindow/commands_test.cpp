@@ -616,6 +616,45 @@ TEST_F(MainWindowTest, ZoomLastsUntilTheNextSwitchToggle) {
   EXPECT_EQ(SendMessageA(hCodeView, SCI_GETZOOM, 0, 0), start - 1);
 }
 
+// The Configure menu's marks follow the display switches; the mark of
+// Highlight search words changes only while syntax colouring is on.
+TEST_F(MainWindowTest, TheConfigureMenusMarksFollowTheSwitches) {
+  WriteSettingsFor({NewDatabase("alpha", 1)});
+  Start();
+  HMENU configure = GetSubMenu(GetMenu(hMainForm), 1);
+  auto marked = [configure](UINT id) {
+    return (GetMenuState(configure, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  const struct {
+    int syntax, wrap, hilite;
+    bool syntaxMark, wrapMark, hiliteMark;
+  } cases[] = {
+      {1, 0, 1, true, false, true},  {1, 1, 0, true, true, false},
+      {0, 1, 0, false, true, false},  // Highlight as the previous case left it
+      {1, 0, 0, true, false, false}, {1, 1, 1, true, true, true},
+      {0, 0, 0, false, false, true},  // Highlight as the previous case left it
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "syntax " << c.syntax << " wrap " << c.wrap << " hilite " << c.hilite);
+    IniSettings.syntax = c.syntax;
+    IniSettings.wrap = c.wrap;
+    IniSettings.hilite = c.hilite;
+    CheckDisplaySwitches();
+    EXPECT_EQ(marked(IDM_SYNTAX), c.syntaxMark);
+    EXPECT_EQ(marked(IDM_WRAP), c.wrapMark);
+    EXPECT_EQ(marked(IDM_HILITE), c.hiliteMark);
+  }
+  // Each switch's command sets its own mark.
+  IniSettings.syntax = 1;
+  CheckDisplaySwitches();
+  for (int id : {IDM_WRAP, IDM_HILITE, IDM_SYNTAX}) {
+    const bool before = marked(id);
+    Command(id);
+    EXPECT_NE(marked(id), before) << id;
+  }
+}
+
 // The menu command and the toolbar button.
 const struct {
   const char *name;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../help_about/shell_recorder.h"
+#include "shell_recorder.h"
 #include "dialogs/add_edit_snippet.h"
 #include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"

@@ -4,22 +4,15 @@
 
 #include "codeview/basic_keywords.h"
 #include "codeview/scintilla_interface.h"
-#include "toolkit/program_windows.h"
 #include "settings/settings_file.h"
+#include "toolkit/forms.h"
 
 namespace {
-
-// Command ids of the Configure menu's display switches.
-const int kSyntaxItem = 120;
-const int kWrapItem = 140;
-const int kHiliteItem = 170;
 
 const char kCodeFont[] = "Courier New";
 const int kCodeFontSize = 10;
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kWhite = RGB(255, 255, 255);
-// The program's colour, also the main window's background.
-const COLORREF kHiliteBack = RGB(241, 237, 188);
 
 // Foreground of each lexical style of the BASIC lexer (SCE_B_*), all on
 // white; style 12 (the search words) is set apart, as it depends on hilite.
@@ -55,11 +48,9 @@ void SetLexicalStyle(HWND view, int style) {
 
 void SetBold(HWND view, int style) { Send(view, SCI_STYLESETBOLD, style, 1); }
 
-// Keyword lists, styles and check marks of steps taken only with syntax
-// colouring on. The lexer tries the lists in the order 0, 1, 2, 3, so a
-// search word that is also a keyword keeps its keyword style.
-void ConfigureSyntaxColoring(HWND view) {
-  CheckViewMenuItem(kSyntaxItem, true);
+// Keyword lists and styles of steps taken only with syntax colouring on. The lexer tries the lists
+// in the order 0, 1, 2, 3, so a search word that is also a keyword keeps its keyword style.
+void ConfigureSyntaxColoring(HWND view, const std::string &searchWords) {
   Send(view, SCI_SETKEYWORDS, 0, (LPARAM)KeywordList0);
   SetSciStyle(view, SCE_B_DEFAULT, kStyleFore[SCE_B_DEFAULT], kWhite, kCodeFontSize, kCodeFont);
   for (int style = SCE_B_COMMENT; style <= SCE_B_STRINGEOL; style++) {
@@ -72,14 +63,12 @@ void ConfigureSyntaxColoring(HWND view) {
   Send(view, SCI_SETKEYWORDS, 2, (LPARAM)KeywordList2);
   SetLexicalStyle(view, SCE_B_KEYWORD3);
   SetBold(view, SCE_B_KEYWORD3);
-  Send(view, SCI_SETKEYWORDS, 3, (LPARAM)HiliteWords.c_str());
+  Send(view, SCI_SETKEYWORDS, 3, (LPARAM)searchWords.c_str());
   if (IniSettings.hilite) {
-    SetSciStyle(view, SCE_B_KEYWORD4, kBlack, kHiliteBack, 0, "");
+    SetSciStyle(view, SCE_B_KEYWORD4, kBlack, ProgramColour, 0, "");
     SetBold(view, SCE_B_KEYWORD4);
-    CheckViewMenuItem(kHiliteItem, true);
   } else {
     SetSciStyle(view, SCE_B_KEYWORD4, kBlack, kWhite, 0, "");
-    CheckViewMenuItem(kHiliteItem, false);
   }
   for (int style = SCE_B_CONSTANT; style <= SCE_B_BINNUMBER; style++) SetLexicalStyle(view, style);
 }
@@ -89,7 +78,7 @@ void ConfigureSyntaxColoring(HWND view) {
 // over the fourth list.
 void ConfigureMatchIndicators(HWND view) {
   Send(view, SCI_INDICSETSTYLE, kMatchBackIndicator, INDIC_FULLBOX);
-  Send(view, SCI_INDICSETFORE, kMatchBackIndicator, kHiliteBack);
+  Send(view, SCI_INDICSETFORE, kMatchBackIndicator, ProgramColour);
   Send(view, SCI_INDICSETALPHA, kMatchBackIndicator, 255);
   Send(view, SCI_INDICSETOUTLINEALPHA, kMatchBackIndicator, 255);
   Send(view, SCI_INDICSETUNDER, kMatchBackIndicator, 1);
@@ -122,25 +111,16 @@ void SetSciStyle(HWND view, int style, COLORREF fore, COLORREF back, int size,
   if (!font.empty()) Send(view, SCI_STYLESETFONT, style, (LPARAM)font.c_str());
 }
 
-void CheckViewMenuItem(int id, bool on) {
-  HMENU menu = hMainForm ? GetMenu(hMainForm) : nullptr;
-  HMENU configure = menu ? GetSubMenu(menu, 1) : nullptr;
-  if (configure) CheckMenuItem(configure, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void ConfigureCodeView(HWND view) {
+void ConfigureCodeView(HWND view, const std::string &searchWords) {
+  if (!view) return;
   SetSciStyle(view, STYLE_DEFAULT, kBlack, kWhite, kCodeFontSize, kCodeFont);
   Send(view, SCI_STYLECLEARALL, 0, 0);
   Send(view, SCI_SETLEXER, SCLEX_VB, 0);
   Send(view, SCI_SETSTYLEBITS, 5, 0);
   // With syntax colouring off every lexical style keeps the plain look that
-  // SCI_STYLECLEARALL gave it, and the check mark of 170 stays as it was.
-  if (IniSettings.syntax)
-    ConfigureSyntaxColoring(view);
-  else
-    CheckViewMenuItem(kSyntaxItem, false);
+  // SCI_STYLECLEARALL gave it.
+  if (IniSettings.syntax) ConfigureSyntaxColoring(view, searchWords);
   Send(view, SCI_SETWRAPMODE, IniSettings.wrap ? SC_WRAP_WORD : SC_WRAP_NONE, 0);
-  CheckViewMenuItem(kWrapItem, IniSettings.wrap != 0);
   Send(view, SCI_SETZOOM, IniSettings.zoom, 0);
   Send(view, SCI_SETPROPERTY, (WPARAM) "styling.within.preprocessor", (LPARAM) "1");
   Send(view, SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);

@@ -2,7 +2,7 @@
 // component): fixed-pitch font, the BASIC lexer with the dialect's keyword
 // lists and the search words, a colour and weight per lexical style, line
 // numbers, selection and caret-line colours, indentation guides, word wrap
-// and zoom, and the check marks of the Configure menu's display switches.
+// and zoom.
 #ifndef TALLIX_CODEVIEW_CODE_VIEW_H
 #define TALLIX_CODEVIEW_CODE_VIEW_H
 
@@ -14,12 +14,11 @@
 #include "toolkit/helpers.h"  // TextSpan
 
 // Puts view into the program's look from syntax, wrap, hilite and zoom of
-// IniSettings and from HiliteWords, sending the whole configuration again
-// each time (no state is kept). Also sets the check marks of the Configure
-// menu's items 120, 140 and 170 of the main window (170 only while syntax
-// colouring is on). The zoom is always IniSettings.zoom, undoing any zoom
-// step made since. A null view changes only the check marks.
-void ConfigureCodeView(HWND view);
+// IniSettings, with searchWords (lower case, each followed by one blank) as
+// the search words' keyword list, sending the whole configuration again
+// each time (no state is kept). The zoom is always IniSettings.zoom, undoing
+// any zoom step made since. A null view changes nothing.
+void ConfigureCodeView(HWND view, const std::string &searchWords);
 
 // The indicators that mark where the search matched (MarkSearchMatches):
 // the program's colour behind the text, and black text.
@@ -37,10 +36,5 @@ void MarkSearchMatches(HWND view, const std::vector<TextSpan> &spans);
 // or more, its font only when font is not empty.
 void SetSciStyle(HWND view, int style, COLORREF fore, COLORREF back, int size,
                  const std::string &font);
-
-// Sets or clears the check mark of the item with command id in the second
-// submenu of the main window's (hMainForm) menu. No effect without that
-// window, menu or item.
-void CheckViewMenuItem(int id, bool on);
 
 #endif

@@ -1,6 +1,7 @@
 #include "data/query_runner.h"
 
 #include "toolkit/helpers.h"
+#include "toolkit/message_box.h"
 
 #include <windows.h>
 
@@ -100,7 +101,7 @@ static int StartQuery(const std::string &statement) {
   if (FieldCount > MaxFieldCount) {
     // No file stays open while a box waits for the user.
     Disconnect();
-    MessageBoxA(GetActiveWindow(), "ERROR DoQuery Exceeded MaxFieldCount", "", MB_OK);
+    ShowPlainMessage("ERROR DoQuery Exceeded MaxFieldCount");
     return -1;
   }
   return 0;

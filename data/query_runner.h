@@ -40,7 +40,7 @@ int GetColumn(char *buffer, long length, int column);
 // stored, -1 otherwise (failure, no columns, too many columns - shown in a
 // message box "ERROR DoQuery Exceeded MaxFieldCount" after the connection is
 // released, so the caller's CloseDB then has nothing to do - or no rows).
-// Stops at MaxRowCount rows (see RowCount and RowLimitNote).
+// Stops at MaxRowCount rows (see RowCount and RowLimitReached).
 int DoQuery(const std::string &statement);
 
 // 1 when the last DoQuery ran and found no row (it then returned -1 all the

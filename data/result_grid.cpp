@@ -1,7 +1,5 @@
 #include "data/result_grid.h"
 
-#include "toolkit/helpers.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -25,12 +23,6 @@ static uint32_t *cellStart;  // gridRows x MaxFieldCount (row 0 unused)
 static std::vector<char> store;
 static size_t gridRows;
 static int gridRowLimit;
-
-std::string RowLimitNote() {
-  if (!RowLimitReached) return "";
-  return "RowCount=" + FormatNumber(FetchedRowCount) + " MaxRowCount=" + FormatNumber(MaxRowCount) +
-         "\r\nONLY " + FormatNumber(FetchedRowCount) + " RECORDS SHOWN";
-}
 
 static void *CallocCells(size_t count, size_t size) { return std::calloc(count, size); }
 void *(*AllocateGridCells)(size_t count, size_t size) = CallocCells;

@@ -38,12 +38,6 @@ extern int RowCount;
 extern int FetchedRowCount;
 extern int RowLimitReached;
 
-// The note for a result cut short by the row limit, "" when the last DoQuery
-// was not cut: "RowCount=" + FormatNumber(fetched rows) + " MaxRowCount=" +
-// FormatNumber(MaxRowCount) + CR LF + "ONLY " + FormatNumber(fetched rows)
-// + " RECORDS SHOWN".
-std::string RowLimitNote();
-
 // Allocates the grid for the current MaxRowCount (at least 1 row), every cell
 // empty. Frees the old grid first. Returns 0, or -1 when the memory is not
 // there (then no grid).

@@ -3,7 +3,6 @@
 #include "codeview/code_view.h"
 #include "dialogs/centering.h"
 #include "dialogs/memory_dialog.h"
-#include "dialogs/message_box.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -13,6 +12,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_windows.h"
 
 std::string SnippetToEdit = "-1";
@@ -115,7 +115,7 @@ void OpenSnippetDialog(HWND dialog) {
   SnippetRow = (int)NumberFromText(SnippetToEdit);
   if (SnippetRow < 0 || SnippetRow >= GetRowCount(hResultsList)) SnippetRow = -1;
   SnippetRecordID = SnippetRow == -1 ? -1 : LoadSnippetFields(dialog, SnippetRow);
-  ConfigureCodeView(Item(dialog, kSnippetBody));
+  ConfigureCodeView(Item(dialog, kSnippetBody), HiliteWords);
   ShowWindow(dialog, SW_SHOW);
 }
 
@@ -218,8 +218,6 @@ void SelectListEntry(HWND dialog, int id, long entry) {
     SendDlgItemMessageA(dialog, id, CB_SETCURSEL, entry, 0);
 }
 
-void Tell(const std::string &text) { ShowMessageBox(text.c_str(), "", MB_OK); }
-
 }  // namespace
 
 void FillSnippetLists(HWND dialog) {
@@ -232,29 +230,33 @@ void FillSnippetLists(HWND dialog) {
 }
 
 int LoadSnippetFields(HWND dialog, int row) {
-  SetText(Item(dialog, kSnippetAuthor), TrimText(GetCellText(hResultsList, row, 2)).c_str());
-  SetText(Item(dialog, kSnippetEmail), TrimText(GetCellText(hResultsList, row, 3)).c_str());
-  SetText(Item(dialog, kSnippetSubject), TrimText(GetCellText(hResultsList, row, 4)).c_str());
+  SetText(Item(dialog, kSnippetAuthor),
+          TrimText(GetCellText(hResultsList, row, AuthorColumn)).c_str());
+  SetText(Item(dialog, kSnippetEmail),
+          TrimText(GetCellText(hResultsList, row, EmailColumn)).c_str());
+  SetText(Item(dialog, kSnippetSubject),
+          TrimText(GetCellText(hResultsList, row, SubjectColumn)).c_str());
   SelectListEntry(dialog, kSnippetDatabase,
                   NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)));
-  SelectListEntry(dialog, kSnippetType, NumberFromText(GetCellText(hResultsList, row, 6)));
+  SelectListEntry(dialog, kSnippetType, NumberFromText(GetCellText(hResultsList, row, TypeColumn)));
   SetText(Item(dialog, kSnippetBody), GetText(hCodeView).c_str());
-  return (int)NumberFromText(GetCellText(hResultsList, row, 0));
+  return (int)NumberFromText(GetCellText(hResultsList, row, IdColumn));
 }
 
 int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
   const std::string subject = FieldText(dialog, kSnippetSubject);
   if (subject.empty()) {
-    Tell("Please Add a subject name to search by");
+    ShowPlainMessage("Please Add a subject name to search by");
     return 1;
   }
   HWND body = Item(dialog, kSnippetBody);
   if (GetWindowTextLengthA(body) == 0) {
-    Tell("No Code to Save");
+    ShowPlainMessage("No Code to Save");
     return 1;
   }
   if (DBList.empty()) {
-    Tell("There is no database to save into. Add one first with File, Manage database file(s).");
+    ShowPlainMessage(
+        "There is no database to save into. Add one first with File, Manage database file(s).");
     return 1;
   }
   const std::string author = FieldText(dialog, kSnippetAuthor);
@@ -271,19 +273,22 @@ int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
     // characters only and shows what it made of a pasted one.
     const LostCharacter lost = FindLostCharacter(WideFieldText(Item(dialog, field.id)));
     if (lost.found) {
-      Tell(LostCharacterText(field.name, lost));
+      ShowPlainMessage(LostCharacterText(field.name, lost));
       SelectLostCharacter(dialog, field.id, lost);
       return 1;
     }
     if (field.text.size() > (size_t)SnippetFieldLimit) {
-      Tell(FieldTooLongText(field.name, field.text.size()));
+      ShowPlainMessage(FieldTooLongText(field.name, field.text.size()));
       return 1;
     }
   }
   const int type = (int)SendDlgItemMessageA(dialog, kSnippetType, CB_GETCURSEL, 0, 0);
   const int database = DBIndexFromCombo(Item(dialog, kSnippetDatabase), -1);
+  // The file of the row being edited; an edit with another file chosen adds.
+  const std::string editedPath =
+      GetDBPathNameFromID((int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)));
   return PutSnippetinDB(GetDBPathNameFromID(database), "Table1", subject, author, email, type,
-                        GetText(body), row, recordID) != 0;
+                        GetText(body), editedPath, recordID) != 0;
 }
 
 void ClearSnippetFields(HWND dialog) {

@@ -3,7 +3,6 @@
 #include "dialogs/centering.h"
 #include "dialogs/input_box.h"
 #include "dialogs/memory_dialog.h"
-#include "dialogs/message_box.h"
 #include "dialogs/new_database.h"
 #include "dialogs/pickers.h"
 #include "settings/db_list.h"
@@ -13,6 +12,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
 #include "toolkit/program_windows.h"
 
@@ -62,7 +62,7 @@ void SelectDataFiles() {
       FileDialog("Select data files to search", "Database Files (.mdb)|*.mdb|All Files(*.*)|*.*|",
                  0, GetActiveWindow(), OFN_ALLOWMULTISELECT, nullptr, nullptr, nullptr);
   if (result.empty()) {
-    if (FileDialogError) ShowMessageBox(PickerFailureText().c_str(), "", MB_OK);
+    if (FileDialogError) ShowPlainMessage(PickerFailureText());
     return;
   }
   // One file is its full path; several are the folder, then each name.
@@ -84,8 +84,7 @@ void SelectDataFiles() {
   }
   PutSettingsToIni(IniFile);
   if (!refused.empty())
-    ShowMessageBox(("These files were not added to the database list:" + refused).c_str(), "",
-                   MB_OK);
+    ShowPlainMessage("These files were not added to the database list:" + refused);
 }
 
 void ScanProgramFolder() {
@@ -97,8 +96,8 @@ void ScanProgramFolder() {
       std::string text = "You must download the Message Database files located at \r\n" +
                          DownloadNotice + "\r\n" +
                          "in order to use this database viewer or provide your own files.";
-      MessageBoxA(GetActiveWindow(), text.c_str(),
-                  "TALLIX Database Explorer located no database files!", MB_ICONINFORMATION);
+      ShowMessageBox(text.c_str(), "TALLIX Database Explorer located no database files!",
+                     MB_ICONINFORMATION);
     }
     return;
   }
@@ -229,7 +228,7 @@ static void NewDatabase() {
         "please copy it back to application folder\r\n"
         "You can get a new copy from the TALLIX website at:\r\n" +
         DownloadNotice;
-    MessageBoxA(GetActiveWindow(), text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   std::string answer = TrimText(InputBox("Enter New file Name", "In program Folder only", ""));
@@ -239,7 +238,7 @@ static void NewDatabase() {
                        "Type a file name only (the file is made in the program folder), "
                        "without \\ / : * ? \" < > |, not dots alone and not a device name "
                        "such as CON or NUL.";
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   if (LowerText(answer.substr(answer.size() < 4 ? 0 : answer.size() - 4)) != ".mdb")
@@ -249,20 +248,20 @@ static void NewDatabase() {
     std::string text = "The file " + path + " already exists and was left as it is.\r\n" +
                        (FindDBEntry(path) >= 0 ? "It is in the database list already."
                                                : "To search it, add it with ADD DB.");
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   std::string message;
   if (!MakeNewDatabase(templatePath, path, &message)) {
     std::string text = "The database " + path + " could not be made:\r\n" + message;
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   DBRefusal why;
   if (AddDBToList(path, 1, &why) < 0) {
     DeleteFileA(path.c_str());
     std::string text = "The database " + path + " was not made: " + RefusalText(why) + ".";
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   AddDBRows(DBCount() - 1);

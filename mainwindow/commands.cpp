@@ -9,7 +9,7 @@
 #include "data/result_grid.h"
 #include "dialogs/add_edit_snippet.h"
 #include "dialogs/input_box.h"
-#include "dialogs/message_box.h"
+#include "dialogs/manage_databases.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
@@ -21,14 +21,14 @@
 #include "store/snippet_store.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
+#include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
 #include "toolkit/program_windows.h"
 
 static void ExitAtOnce(UINT exitCode) { ExitProcess(exitCode); }
 void (*EndProgram)(UINT exitCode) = ExitAtOnce;
-
-static void ShowPlainMessage(const std::string &text) { ShowMessageBox(text.c_str(), "", MB_OK); }
 
 std::string GetComboText(HWND combo, int index) {
   if (!combo) return "";
@@ -77,6 +77,11 @@ static std::string UnsearchedText(const std::vector<UnsearchedFile> &files) {
   return text;
 }
 
+// The status bar follows the search from file to file.
+static void ShowSearchProgress(const std::string &text) {
+  SetWindowTextA(hStatusBar, text.c_str());
+}
+
 void ID_Button1_Clicked() {
   std::string mode = GetComboText(hMatchModeCombo, -1);
   std::string field = GetComboText(hSearchFieldCombo, -1);
@@ -98,10 +103,14 @@ void ID_Button1_Clicked() {
     if (!word.empty()) CharLowerBuffA(&word[0], (DWORD)word.size());
     HiliteWords += word + " ";
   }
-  ConfigureCodeView(hCodeView);
+  ConfigureMainCodeView();
   LastSearch = {mode, field, text};
   std::vector<UnsearchedFile> unsearched;
-  SearchDatabases(mode, field, text, &unsearched);
+  std::vector<ListRow> rows;
+  SearchDatabases(mode, field, text, &rows, &unsearched, ShowSearchProgress);
+  ClearRows(hResultsList);
+  InsertListRows(hResultsList, 0, rows);
+  ListReady = 1;
   NoteListCut();
   SendMessageA(hResultsList, WM_SETREDRAW, TRUE, 0);
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
@@ -147,7 +156,11 @@ void MoveNextRow() {
 
 void SaveCodeWindow() {
   int row = GetSelectedRow(hResultsList);
-  if (SaveSnippetCode() != 0) return;
+  const SnippetRef snippet = SelectedSnippet();
+  if (snippet.ID == 0) return;
+  const int failed = SaveSnippetCode(snippet, GetText(hCodeView));
+  SendMessageA(hResultsList, LVM_ENSUREVISIBLE, row, TRUE);
+  if (failed) return;
   if (SearchResultsShown == 1) {
     ID_Button1_Clicked();
     return;
@@ -165,7 +178,7 @@ void DeleteSelectedSnippet() {
     return;
   }
   if (ShowMessageBox("Are You Sure? ", "DELETE THIS RECORD", MB_YESNO) == IDYES) {
-    DeleteSnippet();
+    DeleteSnippet(SelectedSnippet());
     ListSelectedDatabase();
   }
   EnsureRowVisible(hResultsList, row, FALSE);
@@ -190,7 +203,7 @@ void ChangeRecordCount() {
   ShowPlainMessage("New value will be updated next time you do a query");
 }
 
-static void CopyCodeToClipboard() {
+void CopyCodeToClipboard() {
   SendMessageA(hCodeView, SCI_SETSEL, 0, -1);
   SendMessageA(hCodeView, WM_COPY, 0, 0);
   SendMessageA(hCodeView, SCI_SETSEL, (WPARAM)-1, 0);
@@ -199,23 +212,31 @@ static void CopyCodeToClipboard() {
                  MB_ICONINFORMATION);
 }
 
-void DoToolbarCommand(int action) {
-  switch (action) {
-    case TB_ABOUT:
-      ShowAboutBox();
-      break;
-    case TB_COPY:
-      CopyCodeToClipboard();
-      break;
-    case TB_EXIT:
-      PutSettingsToIni(IniFile);
-      FreeResultGrid();
-      EndProgram(0);
-      break;
-    case TB_HELP:
-      ShowHelp(HelpFilePath(), 1, nullptr);
-      break;
+void SaveBeforeExit() {
+  PutSettingsToIni(IniFile);
+  FreeResultGrid();
+}
+
+void ExitProgram() {
+  SaveBeforeExit();
+  EndProgram(0);
+}
+
+void ManageDatabasesAndList() {
+  ManageDatabases(hMainForm);
+  SendMessageA(hDatabaseCombo, CB_SETCURSEL, 0, 0);
+  ListSelectedDatabase();
+}
+
+void DatabaseSelectorMessage(int code) {
+  if (code == CBN_DROPDOWN) {
+    RECT client;
+    GetClientRect(hDatabaseCombo, &client);
+    SetWindowPos(hDatabaseCombo, nullptr, 0, 0, client.right, 250, SWP_NOMOVE | SWP_NOZORDER);
+  } else if (code == CBN_SELCHANGE) {
+    ListSelectedDatabase();
   }
+  SearchResultsShown = 0;
 }
 
 void RefreshAfterEdit() {
@@ -286,56 +307,18 @@ std::string MailAddressFromText(const std::string &text) {
   return "mailto:" + run;
 }
 
-static std::string CurrentCellText() {
+std::string CurrentCellText() {
   return GetCellText(hResultsList, CurrentCell.row, CurrentCell.column);
 }
 
-void PrepareContextMenu() {
-  bool file = false, web = false, mail = false;
-  if (GetRowCount(hResultsList) > 0) {
-    std::string text = CurrentCellText(), trimmed = TrimText(text);
-    file = !trimmed.empty() && FileExists(trimmed);
-    web = !WebAddressFromText(text).empty();
-    mail = !MailAddressFromText(text).empty();
-  }
-  EnableMenuItem(ListContextMenu, IDM_OPEN_FILE, MF_BYCOMMAND | (file ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(ListContextMenu, IDM_OPEN_URL, MF_BYCOMMAND | (web ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(ListContextMenu, IDM_MAIL_TO, MF_BYCOMMAND | (mail ? MF_ENABLED : MF_GRAYED));
+void OpenCellAsFile() { ShellRun(hMainForm, TrimText(CurrentCellText()), ""); }
+
+void OpenCellAsWebAddress() {
+  std::string address = WebAddressFromText(CurrentCellText());
+  if (!address.empty()) ShellRun(hMainForm, address, "");
 }
 
-void RunContextCommand(int id) {
-  switch (id) {
-    case IDM_OPEN_FILE:
-      ShellRun(hMainForm, TrimText(CurrentCellText()), "");
-      break;
-    case IDM_OPEN_URL: {
-      std::string address = WebAddressFromText(CurrentCellText());
-      if (!address.empty()) ShellRun(hMainForm, address, "");
-      break;
-    }
-    case IDM_MAIL_TO: {
-      std::string address = MailAddressFromText(CurrentCellText());
-      if (!address.empty()) ShellRun(hMainForm, address, "");
-      break;
-    }
-    case IDM_CONTEXT_ADD:
-      AddNewSnippet(true);
-      break;
-    case IDM_CONTEXT_EDIT:
-      EditSelectedSnippet();
-      break;
-    case IDM_CONTEXT_DELETE:
-      DeleteSelectedSnippet();
-      break;
-  }
-}
-
-LRESULT MsgContextMenu(HWND window) {
-  PrepareContextMenu();
-  POINT at;
-  GetCursorPos(&at);
-  int id = (int)TrackPopupMenu(ListContextMenu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                               at.x, at.y, 0, window, nullptr);
-  RunContextCommand(id);
-  return 0;
+void MailCellAddress() {
+  std::string address = MailAddressFromText(CurrentCellText());
+  if (!address.empty()) ShellRun(hMainForm, address, "");
 }

@@ -1,6 +1,7 @@
 // What the main window's commands do: the search, moving through the rows,
-// saving and deleting, the record count, the toolbar's actions, the Add/Edit
-// dialog and the results list's context menu.
+// saving and deleting, the record count, copying and exiting, the Add/Edit
+// dialog and what the context menu hands the shell. MsgCommand
+// (main_window.cpp) runs them by command id.
 #ifndef TALLIX_MAINWINDOW_COMMANDS_H
 #define TALLIX_MAINWINDOW_COMMANDS_H
 
@@ -40,8 +41,25 @@ void DeleteSelectedSnippet();
 // changes nothing; a grid that cannot be had leaves the old one untouched.
 void ChangeRecordCount();
 
-// 9 About, 10 copy the code view, 11 exit, 12 help; others do nothing.
-void DoToolbarCommand(int action);
+// "Copy to clipboard": the whole code view goes to the clipboard, the
+// selection is dropped, and a message box says so.
+void CopyCodeToClipboard();
+
+// What the program does before it ends, by Exit or by closing the main
+// window: the settings file is written and the result grid released.
+void SaveBeforeExit();
+
+// "Exit": SaveBeforeExit, then EndProgram(0); the window is not destroyed.
+void ExitProgram();
+
+// "Manage database file(s)": the dialog, then the first database chosen in
+// the selector and listed.
+void ManageDatabasesAndList();
+
+// A command message from the database selector: a drop-down opens its list
+// 250 pixels high, a change of selection lists the chosen database. Any
+// message from it, focus changes too, sets SearchResultsShown to 0.
+void DatabaseSelectorMessage(int code);
 
 // How the program ends at once (Exit, or no memory for a result grid at
 // start-up); tests put a stand-in here.
@@ -71,10 +89,14 @@ std::string WebAddressFromText(const std::string &text);
 // there is none.
 std::string MailAddressFromText(const std::string &text);
 
-// The context menu: greys the items that do not fit the cell under it
-// (CurrentCell), and runs a chosen command.
-void PrepareContextMenu();
-void RunContextCommand(int id);
-LRESULT MsgContextMenu(HWND window);
+// The text of the cell the context menu acts on (CurrentCell).
+std::string CurrentCellText();
+
+// The context menu's hand-overs to the shell, owned by the main window:
+// the cell's trimmed text as a file; the web address in it; the mail
+// address in it. Nothing is started when the cell holds no such address.
+void OpenCellAsFile();
+void OpenCellAsWebAddress();
+void MailCellAddress();
 
 #endif

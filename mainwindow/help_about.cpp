@@ -2,10 +2,10 @@
 
 #include <htmlhelp.h>
 
-#include "dialogs/message_box.h"
 #include "mainwindow/desktop_browser.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
 #include "toolkit/program_windows.h"
 
@@ -59,11 +59,11 @@ HWND ShowHelp(const std::string &file, int topic, HWND caller) {
   const std::string folder = HelpPageFolder(file);
   const std::string page = folder + (topic ? "index.html" : "contents.html");
   if (!FileExists(file) || (underWine && !FileExists(page))) {
-    ShowMessageBox("Help file not found!", "", MB_OK);
+    ShowPlainMessage("Help file not found!");
     return nullptr;
   }
   if (underWine) {
-    if (!OpenInDesktopBrowser(page)) ShowMessageBox(NoBrowserText(folder).c_str(), "", MB_OK);
+    if (!OpenInDesktopBrowser(page)) ShowPlainMessage(NoBrowserText(folder));
     return nullptr;
   }
   return CallHtmlHelp(caller, file.c_str(), topic ? HH_DISPLAY_TOPIC : HH_DISPLAY_TOC, 0);
@@ -109,11 +109,11 @@ HMODULE FindHtmlHelpModule() {
 
 void ShowAboutBox() {
   const std::string notice = DownloadNotice.empty() ? MakeDownloadNotice() : DownloadNotice;
-  const std::string text =
-      std::string("  ORVO TALLIX Database Explorer Version$ ") + ProgramVersion + "\r\n" +
-      "  by the TALLIX developers" + "\r\n\r\n" + "Built with:" + "\r\n" +
-      "  Scintilla and Lexilla, by Neil Hodgson, in Scilexer.DLL" + "\r\n" +
-      "  On Linux: TALLIX's driver, SQLite" + "\r\n" + "\r\n" + notice;
+  const std::string text = std::string("  ORVO TALLIX Database Explorer Version$ ") +
+                           ProgramVersion + "\r\n" + "  by the TALLIX developers" + "\r\n\r\n" +
+                           "Built with:" + "\r\n" +
+                           "  Scintilla and Lexilla, by Neil Hodgson, in Scilexer.DLL" + "\r\n" +
+                           "  On Linux: TALLIX's driver, SQLite" + "\r\n" + "\r\n" + notice;
   ShowMessageBox(text.c_str(), "ORVO TALLIX Database Explorer", MB_ICONINFORMATION);
 }
 
@@ -128,7 +128,7 @@ void CheckForUpdates(HWND owner) {
         "updates itself.\r\nProgram folder: " +
         ProgramFolder() + "\r\n\r\nNew versions of TALLIX are found on the download page:\r\n" +
         DownloadPageAddress;
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   ShellRun(owner, updater, std::string(ORVO_ClassName) + " " + UpdateListAddress);

@@ -10,6 +10,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/keyboard.h"
+#include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/search_marks.h"
 #include "mainwindow/startup.h"
@@ -18,67 +19,52 @@
 #include "toolkit/forms.h"
 #include "toolkit/program_windows.h"
 
-HMENU ListContextMenu;
-
-static const COLORREF kProgramColour = RGB(241, 237, 188);
-
 static LRESULT MsgCreate(HWND window) {
-  ListContextMenu = CreatePopupMenu();
-  static const struct {
-    UINT id;
-    const char *caption;  // null: a separator
-  } items[] = {{IDM_OPEN_FILE, "Open as File"},
-               {IDM_OPEN_URL, "Open as URL"},
-               {IDM_MAIL_TO, "Compose Mail to:"},
-               {2204, nullptr},
-               {IDM_CONTEXT_ADD, "Add New snippet"},
-               {IDM_CONTEXT_EDIT, "Edit this snippet"},
-               {2207, nullptr},
-               {IDM_CONTEXT_DELETE, "Delete this snippet"}};
-  for (const auto &item : items)
-    InsertMenuA(ListContextMenu, 0, item.caption ? MF_BYCOMMAND | MF_STRING : MF_SEPARATOR, item.id,
-                item.caption);
+  BuildListContextMenu();
   return 0;
 }
 
 static void ToggleSwitch(int *value) {
   *value = 1 - *value;
-  ConfigureCodeView(hCodeView);
+  ConfigureMainCodeView();
   MarkSearchInCodeView();
 }
 
 // WM_COMMAND: the low word of wParam is the id, the high word the code.
+// Every command arrives here, whether from the menu bar, a toolbar button,
+// the context menu or a control.
 static LRESULT MsgCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
-    case IDC_SEARCH_BOX:
-      if (code == EN_CHANGE) SearchEditChanged();
-      break;
     case IDM_SEARCH_FILES:
       SelectDataFiles();
       break;
     case IDM_MANAGE_DATABASES:
-      ManageDatabases(hMainForm);
-      SendMessageA(hDatabaseCombo, CB_SETCURSEL, 0, 0);
-      ListSelectedDatabase();
+      ManageDatabasesAndList();
       break;
     case IDM_ADD_SNIPPET:
       AddNewSnippet();
       break;
+    case IDM_CONTEXT_ADD:
+      AddNewSnippet(true);
+      break;
+    case IDM_CONTEXT_EDIT:
+      EditSelectedSnippet();
+      break;
     case IDM_COPY:
-      DoToolbarCommand(TB_COPY);
+      CopyCodeToClipboard();
       break;
     case IDM_EXIT:
-      DoToolbarCommand(TB_EXIT);
-      break;
-    case IDM_SYNTAX:
-      ToggleSwitch(&IniSettings.syntax);
+      ExitProgram();
       break;
     case IDM_SAVE_CODE:
       SaveCodeWindow();
       break;
     case IDM_DELETE_RECORD:
       DeleteSelectedSnippet();
+      break;
+    case IDM_SYNTAX:
+      ToggleSwitch(&IniSettings.syntax);
       break;
     case IDM_WRAP:
       ToggleSwitch(&IniSettings.wrap);
@@ -94,8 +80,6 @@ static LRESULT MsgCommand(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
     case IDM_LIST_FONT:
       ChangeListviewFont(hResultsList);
-      RedrawWindow(hResultsList, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       break;
     case IDM_ZOOM_IN:
       SendMessageA(hCodeView, SCI_ZOOMIN, 0, 0);
@@ -104,22 +88,26 @@ static LRESULT MsgCommand(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       SendMessageA(hCodeView, SCI_ZOOMOUT, 0, 0);
       break;
     case IDM_ABOUT:
-      DoToolbarCommand(TB_ABOUT);
+      ShowAboutBox();
       break;
     case IDM_HELP:
-      DoToolbarCommand(TB_HELP);
+      ShowHelp(HelpFilePath(), 1, nullptr);
+      break;
+    case IDM_OPEN_FILE:
+      OpenCellAsFile();
+      break;
+    case IDM_OPEN_URL:
+      OpenCellAsWebAddress();
+      break;
+    case IDM_MAIL_TO:
+      MailCellAddress();
       break;
     case IDC_DATABASE_COMBO:
-      if (code == CBN_DROPDOWN) {
-        RECT client;
-        GetClientRect(hDatabaseCombo, &client);
-        SetWindowPos(hDatabaseCombo, nullptr, 0, 0, client.right, 250, SWP_NOMOVE | SWP_NOZORDER);
-      } else if (code == CBN_SELCHANGE) {
-        ListSelectedDatabase();
-      }
-      // Any message from the selector, a drop-down or focus change too.
-      SearchResultsShown = 0;
+      DatabaseSelectorMessage(code);
       return 0;
+    case IDC_SEARCH_BOX:
+      if (code == EN_CHANGE) SearchEditChanged();
+      break;
     case IDC_FIND_BUTTON:
       // The search sets SearchResultsShown itself, only once it has run: a
       // refused or blank search leaves the list what it was.
@@ -135,27 +123,22 @@ static LRESULT MsgCommand(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The toolbar's buttons act on NM_CLICK; the results list's notifications
-// arrive through the splitter with the list's id.
+// The results list's notifications arrive through the splitter with the
+// list's id. The toolbar's buttons act through WM_COMMAND, not here.
 static LRESULT MsgNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const NMHDR *header = (const NMHDR *)lParam;
-  if (header->hwndFrom == hToolbar && header->code == NM_CLICK) {
-    DoToolbarCommand((int)((const NMMOUSE *)lParam)->dwItemSpec);
-    return 0;
-  }
   if (header->hwndFrom == hResultsList) return MsgListNotify(header);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 static LRESULT MsgCtlColorStatic(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((HWND)lParam == hInLabel)
-    return (LRESULT)SetStaticColors(RGB(0, 0, 0), kProgramColour, (HDC)wParam);
+    return (LRESULT)SetStaticColors(RGB(0, 0, 0), ProgramColour, (HDC)wParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 static LRESULT MsgClose(HWND window) {
-  PutSettingsToIni(IniFile);
-  FreeResultGrid();
+  SaveBeforeExit();
   DestroyWindow(window);
   return 0;
 }

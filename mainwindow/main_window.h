@@ -24,10 +24,10 @@ enum MainControlId {
   IDC_NEXT_BUTTON = 18,
 };
 
-// Actions of DoToolbarCommand: the toolbar's buttons are 9 to 11.
-enum ToolbarAction { TB_ABOUT = 9, TB_COPY = 10, TB_EXIT = 11, TB_HELP = 12 };
-
-// Menu and context-menu command ids.
+// Command ids, one for each command. The menu bar, the toolbar's buttons,
+// the results list's context menu and the program's own callers all deliver
+// them as WM_COMMAND, which MsgCommand handles in one switch with the
+// controls' notifications.
 enum MainCommandId {
   IDM_SEARCH_FILES = 100,
   IDM_COPY = 101,
@@ -49,13 +49,11 @@ enum MainCommandId {
   IDM_OPEN_FILE = 2201,
   IDM_OPEN_URL = 2202,
   IDM_MAIL_TO = 2203,
+  // "Add New snippet" of the context menu: unlike the menu bar's, it lists
+  // the chosen database afterwards even after a search.
   IDM_CONTEXT_ADD = 2205,
   IDM_CONTEXT_EDIT = 2206,
-  IDM_CONTEXT_DELETE = 2208,
 };
-
-// The results list's context menu: built on WM_CREATE, never destroyed.
-extern HMENU ListContextMenu;
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

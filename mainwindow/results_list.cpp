@@ -25,11 +25,12 @@ void CreateResultColumns() {
   static const struct {
     const char *title;
     int width;
-  } columns[] = {{"ID:", 50},       {"Date:", 110}, {"Author:", 100}, {"Email:", 120},
-                 {"Subject:", 400}, {"Rev:", 50},   {"Type:", 40},    {"DB:", 40}};
+  } columns[ResultColumnCount] = {{"ID:", 50},     {"Date:", 110},    {"Author:", 100},
+                                  {"Email:", 120}, {"Subject:", 400}, {"Rev:", 50},
+                                  {"Type:", 40},   {"DB:", 40}};
   SendMessageA(hResultsList, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), TRUE);
   AddListExStyle(hResultsList, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
-  for (int k = 0; k < 8; k++) {
+  for (int k = 0; k < ResultColumnCount; k++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
@@ -53,7 +54,9 @@ void ListSelectedDatabase() {
   CurrentDBIndex = DBIndexFromCombo(hDatabaseCombo, -1);
   ClearRows(hResultsList);
   RowLimitReached = 0;
-  ListDB(GetDBPathNameFromID(CurrentDBIndex));
+  std::vector<ListRow> rows;
+  ListDB(GetDBPathNameFromID(CurrentDBIndex), &rows);
+  InsertListRows(hResultsList, 0, rows);
   NoteListCut();
   SetCursor(old ? old : LoadCursor(nullptr, IDC_ARROW));
   SelectFirstRow();
@@ -61,6 +64,12 @@ void ListSelectedDatabase() {
   // Databases): the refreshes after Add, Edit and Save Code window must list
   // again, not bring back a search the list no longer shows.
   SearchResultsShown = 0;
+}
+
+SnippetRef SelectedSnippet() {
+  const int row = GetSelectedRow(hResultsList);
+  return {(int)NumberFromText(GetCellText(hResultsList, row, IdColumn)),
+          GetDBPathNameFromID((int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)))};
 }
 
 void SelectFirstRow() {
@@ -76,11 +85,13 @@ void SelectFirstRow() {
 void ShowSelectedSnippet() {
   SetWindowTextA(hCodeView, "");
   int row = GetFirstSelectedRow(hResultsList);
-  std::string subject = GetShortCellText(hResultsList, row, 4);
-  int ID = (int)NumberFromText(GetCellText(hResultsList, row, 0));
+  std::string subject = GetShortCellText(hResultsList, row, SubjectColumn);
+  int ID = (int)NumberFromText(GetCellText(hResultsList, row, IdColumn));
   int database = (int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn));
   std::string path = GetDBPathNameFromID(database);
-  if (ID != 0 && FileExists(path)) GetSnippetCode(path, "Table1", ID);
+  std::string code;
+  if (ID != 0 && FileExists(path) && GetSnippetCode(path, "Table1", ID, &code) == 0)
+    SetWindowTextA(hCodeView, code.c_str());
   MarkSearchInCodeView();
   // The loaded code is where editing starts: an undo must not take it away
   // (and leave an empty body for Save Code window to store).
@@ -135,8 +146,11 @@ void ChangeListviewFont(HWND list) {
   lstrcpynA(FontChoice.LogFont.lfFaceName, IniSettings.LV_Font.c_str(),
             sizeof FontChoice.LogFont.lfFaceName);
   FontChoice.PointSize = IniSettings.LV_FontSize;
-  if (!FontDialog(1, hMainForm)) return;
-  IniSettings.LV_Font = FontChoice.LogFont.lfFaceName;
-  IniSettings.LV_FontSize = FontChoice.PointSize;
-  ApplyListFont(list, IniSettings.LV_Font, IniSettings.LV_FontSize);
+  if (FontDialog(1, hMainForm)) {
+    IniSettings.LV_Font = FontChoice.LogFont.lfFaceName;
+    IniSettings.LV_FontSize = FontChoice.PointSize;
+    ApplyListFont(list, IniSettings.LV_Font, IniSettings.LV_FontSize);
+  }
+  RedrawWindow(list, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "store/snippet_store.h"  // SnippetRef
+
 // Font, extended styles and the eight columns; once, at start-up.
 void CreateResultColumns();
 
@@ -31,12 +33,17 @@ void SelectFirstRow();
 // the cell.
 LRESULT MsgListNotify(const NMHDR *header);
 
-// The "Change Listview Font" command.
+// The "Change Listview Font" command: the font dialog, then the list redrawn.
 void ChangeListviewFont(HWND list);
 
 // Gives the list a font of face at points (8 when 0), releasing the one it
 // had from here before.
 void ApplyListFont(HWND list, const std::string &face, int points);
+
+// The snippet of the results list's first row that is both selected and
+// focused: its ID from IdColumn, its file from DatabaseColumn; ID 0 when no
+// row is selected or its ID is not a number.
+SnippetRef SelectedSnippet();
 
 // After a listing or a search: what the status line adds when the row limit
 // cut the rows ("" when nothing was cut), and the routine that sets it from

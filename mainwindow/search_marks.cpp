@@ -6,6 +6,7 @@
 
 #include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
+#include "mainwindow/menus.h"
 #include "store/search_matches.h"
 #include "toolkit/program_windows.h"
 
@@ -17,6 +18,11 @@ static std::string CodeViewText() {
   std::vector<char> text(length + 2);  // room for the NUL whichever way it is counted
   SendMessageA(hCodeView, SCI_GETTEXT, length + 1, (LPARAM)text.data());
   return std::string(text.data(), length);
+}
+
+void ConfigureMainCodeView() {
+  ConfigureCodeView(hCodeView, HiliteWords);
+  CheckDisplaySwitches();
 }
 
 void MarkSearchInCodeView() {

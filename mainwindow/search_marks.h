@@ -16,6 +16,10 @@ struct SearchRequest {
 };
 extern SearchRequest LastSearch;
 
+// The main code view in the program's look with the current search words
+// (HiliteWords), and the Configure menu's check marks to match.
+void ConfigureMainCodeView();
+
 // Marks in the main code view every place where LastSearch matched its
 // text (store/search_matches.h), taking away the marks it had; no marks
 // unless syntax colouring and search word highlighting are both on.

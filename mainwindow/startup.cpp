@@ -7,18 +7,21 @@
 #include "codeview/code_view.h"
 #include "data/result_grid.h"
 #include "dialogs/manage_databases.h"
-#include "dialogs/message_box.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
+#include "mainwindow/search_marks.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
+#include "store/listing.h"
 #include "toolkit/anchors.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
+#include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
 #include "toolkit/program_windows.h"
 #include "toolkit/rebar_toolbar.h"
@@ -27,8 +30,6 @@
 std::string MainWindowCaption() {
   return std::string("ORVO TALLIX Database Explorer ") + ProgramVersion;
 }
-
-static const COLORREF kProgramColour = RGB(241, 237, 188);
 
 // Set by a maximize: the next size change that is not a minimize repaints
 // the whole window once before laying it out.
@@ -85,64 +86,19 @@ static void CreateMainControls() {
                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBSTYLE_LIST | TBSTYLE_FLAT |
                                CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_TOP,
                            0);
+  // The buttons carry their commands' own ids, which reach MsgCommand as the
+  // menu's do (the rebar passes the toolbar's WM_COMMAND on).
+  static const int toolbarCommands[] = {IDM_ABOUT, IDM_COPY, IDM_EXIT};
+  for (int i = 0; i < 3; i++) SendMessageA(hToolbar, TB_SETCMDID, i, toolbarCommands[i]);
   hStatusBar = CreateControl("msctls_statusbar32", hMainForm,
                              "Select a Database from the ComboBox.", IDC_STATUS_BAR, 0, 433, 632,
                              20, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBARS_SIZEGRIP, 0);
 }
 
-void BuildMenuBar(HWND window) {
-  struct Item {
-    UINT id;  // 0: a separator
-    const char *caption;
-  };
-  static const Item file[] = {{IDM_SEARCH_FILES, "&Search multiple database file(s)"},
-                              {IDM_MANAGE_DATABASES, "&Manage database file(s)"},
-                              {IDM_ADD_SNIPPET, "&Add New Snippet"},
-                              {IDM_COPY, "&Copy to clipboard"},
-                              {0, nullptr},
-                              {IDM_SAVE_CODE, "Save Code window"},
-                              {0, nullptr},
-                              {IDM_DELETE_RECORD, "Delete Record"},
-                              {0, nullptr},
-                              {IDM_EXIT, "E&xit"}};
-  static const Item configure[] = {{IDM_SYNTAX, "&Syntax coloring"},
-                                   {IDM_WRAP, "&Word Wrap"},
-                                   {IDM_HILITE, "&Highlight search words"},
-                                   {0, nullptr},
-                                   {IDM_RECORD_COUNT, "Change Record Count"},
-                                   {0, nullptr},
-                                   {IDM_UPDATES, "Check for updates"},
-                                   {0, nullptr},
-                                   {IDM_ZOOM_IN, "Zoom &In"},
-                                   {IDM_ZOOM_OUT, "Zoom &Out"},
-                                   {IDM_LIST_FONT, "Change Listview Font"}};
-  static const Item help[] = {{IDM_HELP, "&Help"}, {IDM_ABOUT, "&About TALLIX Database Viewer"}};
-  static const struct {
-    const char *caption;
-    const Item *items;
-    size_t count;
-  } menus[] = {{"&File", file, sizeof file / sizeof *file},
-               {"&Configure", configure, sizeof configure / sizeof *configure},
-               {"&Help", help, sizeof help / sizeof *help}};
-  HMENU bar = CreateMenu();
-  for (const auto &menu : menus) {
-    HMENU popup = CreatePopupMenu();
-    for (size_t i = 0; i < menu.count; i++) {
-      const Item &item = menu.items[i];
-      if (item.id == 0)
-        AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-      else
-        AppendMenuA(popup, MF_STRING, item.id, item.caption);
-    }
-    AppendMenuA(bar, MF_POPUP, (UINT_PTR)popup, menu.caption);
-  }
-  SetMenu(window, bar);
-}
-
 void SetupMainControls() {
   const WPARAM guiFont = (WPARAM)GetStockObject(DEFAULT_GUI_FONT);
   SendMessageA(hToolbar, WM_SETFONT, guiFont, TRUE);
-  for (int id : {TB_ABOUT, TB_COPY, TB_EXIT}) SendMessageA(hToolbar, TB_ENABLEBUTTON, id, TRUE);
+  for (int id : {IDM_ABOUT, IDM_COPY, IDM_EXIT}) SendMessageA(hToolbar, TB_ENABLEBUTTON, id, TRUE);
   SendMessageA(hDatabaseCombo, WM_SETFONT, guiFont, TRUE);
   for (const char *text : {"Find all words", "Find any words", "Find exact match"})
     SendMessageA(hMatchModeCombo, CB_ADDSTRING, 0, (LPARAM)text);
@@ -158,7 +114,7 @@ void SetupMainControls() {
   AttachBandChild(hRebar, hToolbar, 1);
   SendMessageA(hRebar, WM_SETFONT, guiFont, TRUE);
   SendMessageA(hStatusBar, WM_SETFONT, guiFont, TRUE);
-  ConfigureCodeView(hCodeView);
+  ConfigureMainCodeView();
   CreateResultColumns();
   SetWindowLongPtrA(hSplitter, GWL_STYLE,
                     GetWindowLongPtrA(hSplitter, GWL_STYLE) | WS_CHILD | WS_VISIBLE |
@@ -173,10 +129,9 @@ static void RunFirstStart() {
   GetSearchFromIni(IniFile);
   ScanProgramFolder();
   if (DBCount() > 0) return;
-  ShowMessageBox(
+  ShowPlainMessage(
       " Last Chance to provide your own files.TALLIX Database Explorer located no "
-      "database files!",
-      "", MB_OK);
+      "database files!");
   SelectDataFiles();
 }
 
@@ -193,7 +148,7 @@ static void MakeStartupGrid() {
   if (CreateResultGrid() == 0) {
     std::string text = "There is not enough memory for" + FormatNumber(wanted) +
                        " records. The record count is" + FormatNumber(MaxRowCount) + ".";
-    ShowMessageBox(text.c_str(), "", MB_OK);
+    ShowPlainMessage(text);
     return;
   }
   MessageBoxA(nullptr, "There is not enough memory to start TALLIX Database Explorer.",
@@ -218,11 +173,11 @@ void FormLoad() {
   ListReady = 1;
 
   CreateMainControls();
-  SetFormColor(hMainForm, kProgramColour);
+  SetFormColor(hMainForm, ProgramColour);
   BuildMenuBar(hMainForm);
   if (FileExists(IniFile)) {
     GetSettingsFromIni(IniFile);
-    ConfigureCodeView(hCodeView);
+    ConfigureMainCodeView();
   } else {
     IniSettings.syntax = 1;
     IniSettings.wrap = 0;
@@ -284,13 +239,13 @@ void AnchorTopControls() {
 // The subject column takes what the other seven leave of the list's width.
 static void FitSubjectColumn() {
   int others = 0;
-  for (int k : {0, 1, 2, 3, 5, 6, 7})
-    others += (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
+  for (int k = 0; k < ResultColumnCount; k++)
+    if (k != SubjectColumn) others += (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
   RECT r;
   GetWindowRect(hResultsList, &r);
   int width = (r.right - r.left) - others - 25;
   if (width < 40) width = 40;
-  SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(width, 0));
+  SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, SubjectColumn, MAKELPARAM(width, 0));
 }
 
 void MsgSize(HWND window, WPARAM sizeType, LPARAM size) {

@@ -25,9 +25,6 @@ void FormLoad();
 // columns, once the controls exist.
 void SetupMainControls();
 
-// The File, Configure and Help menus, set on window.
-void BuildMenuBar(HWND window);
-
 // Keeps window's screen rectangle as the stored placement while the window
 // is neither maximized nor minimized.
 void RecordWindowPlacement(HWND window);

@@ -1,8 +1,9 @@
 #include "settings/settings_file.h"
 
 #include "data/result_grid.h"
-#include "toolkit/program_windows.h"
+#include "toolkit/forms.h"
 #include "toolkit/helpers.h"
+#include "toolkit/program_windows.h"
 #include "toolkit/splitter.h"
 
 #include <commctrl.h>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 IniSettingsRecord IniSettings = {0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, "", 0, 0, ""};
 
@@ -53,8 +53,8 @@ void GetSettingsFromIni(const std::string &file) {
   s.wrap = GetIniInt(file, "SCREEN", "wrap", 0);
   s.zoom = GetIniNumberWithin(file, "SCREEN", "zoom", 0, ZoomFloor, ZoomCeiling);
   s.hilite = GetIniInt(file, "SCREEN", "hilite", 1);
-  s.SplitterH = GetIniNumberWithin(file, "SCREEN", "SplitterH", 50, SplitterShareFloor,
-                                   SplitterShareCeiling);
+  s.SplitterH =
+      GetIniNumberWithin(file, "SCREEN", "SplitterH", 50, SplitterShareFloor, SplitterShareCeiling);
   // 0 is "no size chosen", and a negative size is taken as none either.
   int points = GetIniNumberWithin(file, "SCREEN", "LV_FontSize", 0, 0, ListFontSizeCeiling);
   s.LV_FontSize = points == 0 ? 0 : std::max(points, ListFontSizeFloor);
@@ -85,13 +85,6 @@ void GetSettingsFromIni(const std::string &file) {
       k++;
     }
   }
-}
-
-static std::string WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  std::vector<char> text(length + 1);
-  GetWindowTextA(window, text.data(), length + 1);
-  return text.data();
 }
 
 static int ClientHeight(HWND window) {
@@ -156,7 +149,7 @@ bool PutSettingsToIni(const std::string &file) {
   if (hSearchFieldCombo) s.Search_In = (int)SendMessageA(hSearchFieldCombo, CB_GETCURSEL, 0, 0);
   failed += !PutIniNumber(file, "SEARCH", "Search_In", s.Search_In);
   failed += !PutIniNumber(file, "SEARCH", "Search_Type", s.Search_Type);
-  std::string search = hSearchBox ? WindowText(hSearchBox) : s.Last_Search;
+  std::string search = hSearchBox ? GetText(hSearchBox) : s.Last_Search;
   failed += !PutIniString(file, "SEARCH", "Last_Search", TrimText(search));
 
   if (hResultsList) {

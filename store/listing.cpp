@@ -1,17 +1,15 @@
 #include "store/listing.h"
 
-#include <commctrl.h>
-
 #include <cstring>
+#include <iterator>
 
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
-#include "toolkit/program_windows.h"
 #include "settings/db_list.h"
 #include "store/search_statement.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
-#include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 
 int CurrentDBIndex;
 
@@ -25,8 +23,7 @@ std::string GetDBPathNameFromID(int index) {
          FormatNumber(DBCount());
 }
 
-void AddGridToList(HWND list, int replace) {
-  if (replace) ClearRows(list);
+std::vector<ListRow> GridRows() {
   const std::string database = FormatNumber(CurrentDBIndex);
   std::vector<ListRow> rows((size_t)RowCount);
   for (int r = 1; r <= RowCount; r++) {
@@ -36,57 +33,56 @@ void AddGridToList(HWND list, int replace) {
       cells[column] = column < FieldCount ? GridCell(r, column + 1) : "";
       length += std::strlen(cells[column]) + 1;
     }
-    // One allocation a row: at 50 000 rows the growing strings cost more
-    // than the query.
     ListRow &row = rows[(size_t)r - 1];
     row.reserve(length);
     for (const char *cell : cells) AppendListCell(row, cell);
     AppendListCell(row, database.c_str());
   }
-  InsertListRows(list, 0, rows);
+  return rows;
 }
 
-int ListDB(const std::string &path) {
+int ListDB(const std::string &path, std::vector<ListRow> *rows) {
   if (!FileExists(path)) return 0;
   OpenDB(path);
   int result = DoQuery(ListingStatement());
   bool failed = result != 0 && !QueryFoundNoRows;
   if (result == 0)
-    AddGridToList(hResultsList, 1);
+    *rows = GridRows();
   else if (QueryFoundNoRows)
-    ClearRows(hResultsList);
+    rows->clear();
   CloseDB(result);
   // The box waits with the file closed.
-  if (failed) MessageBoxA(GetActiveWindow(), "Read Database Failed.", "", MB_OK);
+  if (failed) ShowPlainMessage("Read Database Failed.");
   return 1;
 }
 
-int SearchDB(const std::string &mode, const std::string &field, const std::string &text) {
+int SearchDB(const std::string &mode, const std::string &field, const std::string &text,
+             std::vector<ListRow> *rows) {
   std::string statement = BuildSearchStatement(mode, field, text);
   if (statement.empty()) return 0;
   if (DoQuery(statement) != 0) return 0;
-  AddGridToList(hResultsList, 0);
+  std::vector<ListRow> found = GridRows();
+  rows->insert(rows->begin(), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()));
   return 1;
 }
 
 SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
-                              const std::string &text, std::vector<UnsearchedFile> *unsearched) {
+                              const std::string &text, std::vector<ListRow> *rows,
+                              std::vector<UnsearchedFile> *unsearched, SearchProgress progress) {
   // The statement is the same for every file: a search that cannot be built
   // is refused once, before anything changes.
   SearchRefusal refusal = SearchOK;
   BuildSearchStatement(mode, field, text, &refusal);
-  if (refusal != SearchOK) {
-    ListReady = 1;
-    return refusal;
-  }
-  ClearRows(hResultsList);
+  if (refusal != SearchOK) return refusal;
+  rows->clear();
   // Each DoQuery resets the row-limit counters; a file whose rows the limit
   // cut must still be known after the files searched after it.
   int cutFetched = 0;
   bool cut = false;
   RowLimitReached = FetchedRowCount = 0;
   // From the last file to the first, each file's rows going on top, so the
-  // finished list holds the files in list order.
+  // finished rows hold the files in list order.
   for (int i = DBCount() - 1; i >= 0; i--) {
     std::string path = GetDBPathNameFromID(i);
     if (!DBList[i].Checked) continue;
@@ -96,12 +92,12 @@ SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
       if (unsearched) unsearched->insert(unsearched->begin(), {path, true});
       continue;
     }
-    std::string progress = "Searching Database No:" + FormatNumber(i + 1) + " of " +
-                           FormatNumber(DBCount()) + " Databases - " + "Database Path: " + path;
-    SetWindowTextA(hStatusBar, progress.c_str());
+    if (progress)
+      progress("Searching Database No:" + FormatNumber(i + 1) + " of " + FormatNumber(DBCount()) +
+               " Databases - " + "Database Path: " + path);
     OpenDB(path);
     CurrentDBIndex = i;
-    int result = SearchDB(mode, field, text);
+    int result = SearchDB(mode, field, text, rows);
     // A file that did not open, or opened but could not be queried, is not
     // one without matches.
     if (result == 0 && !QueryFoundNoRows && unsearched)
@@ -116,6 +112,5 @@ SearchRefusal SearchDatabases(const std::string &mode, const std::string &field,
     RowLimitReached = 1;
     FetchedRowCount = cutFetched;
   }
-  ListReady = 1;
   return SearchOK;
 }

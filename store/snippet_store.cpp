@@ -2,45 +2,22 @@
 #include "store/sql_text.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cstdio>
 #include <ctime>
 
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
-#include "toolkit/program_windows.h"
-#include "store/listing.h"
 #include "store/snippet_body.h"
 #include "toolkit/helpers.h"
-#include "toolkit/list_view.h"
+#include "toolkit/message_box.h"
 
 // Whatever is saved can be read back whole.
 static_assert(SnippetCodeLimit <= BodyReadLimit, "a saved body must fit the reader");
 
-static void ShowMessage(const std::string &text) {
-  MessageBoxA(GetActiveWindow(), text.c_str(), "", MB_OK);
-}
-
 static std::string CodeTooLongText(size_t characters, int limit) {
   return "The code is too long to save:" + FormatNumber((double)characters) +
          " characters, at most" + FormatNumber(limit) + ". Nothing was saved.";
-}
-
-// The snippet of the results list's first row that is both selected and
-// focused; row -1, ID 0 and database 0 when there is none.
-struct SelectedSnippet {
-  int row;
-  int ID;
-  std::string path;
-};
-
-static SelectedSnippet FindSelectedSnippet() {
-  SelectedSnippet found = {GetSelectedRow(hResultsList), 0, ""};
-  found.ID = (int)NumberFromText(GetCellText(hResultsList, found.row, 0));
-  found.path = GetDBPathNameFromID(
-      (int)NumberFromText(GetCellText(hResultsList, found.row, DatabaseColumn)));
-  return found;
 }
 
 // Executes a statement that writes on hstmt_1. Returns 0 when it succeeded
@@ -56,60 +33,57 @@ static int ExecWrite(const std::string &statement) {
   return 0;
 }
 
-void GetSnippetCode(const std::string &path, const std::string &table, int ID) {
+int GetSnippetCode(const std::string &path, const std::string &table, int ID, std::string *code) {
   std::string statement = "SELECT msgcode from " + table + " WHERE ID = " + FormatNumber(ID);
   if ((int)statement.size() > BodyStatementLimit) {
-    ShowMessage("Read Message Code Failed." + FormatNumber(-1));
-    return;
+    ShowPlainMessage("Read Message Code Failed." + FormatNumber(-1));
+    return -1;
   }
   OpenDB(path);
   int result = DoQueryField(statement);
   // The file is closed before any box waits for the user.
   CloseDB(result);
   if (result != 0) {
-    ShowMessage("Read Message Code Failed." + FormatNumber(result));
-    return;
+    ShowPlainMessage("Read Message Code Failed." + FormatNumber(result));
+    return result;
   }
   DecodeSnippetCode(BodyBuffer);
-  SetWindowTextA(hCodeView, BodyBuffer.c_str());
+  *code = BodyBuffer;
+  return 0;
 }
 
-int SaveSnippetCode() {
-  SelectedSnippet snippet = FindSelectedSnippet();
+int SaveSnippetCode(const SnippetRef &snippet, const std::string &code) {
   if (snippet.ID == 0) return 1;
-  int length = GetWindowTextLengthA(hCodeView);
-  if (length > SnippetCodeLimit) {
-    ShowMessage(CodeTooLongText(length, SnippetCodeLimit));
+  const size_t length = code.size();
+  if (length > (size_t)SnippetCodeLimit) {
+    ShowPlainMessage(CodeTooLongText(length, SnippetCodeLimit));
     return 1;
   }
-  BodyBuffer.assign(length + 1, '\0');
-  BodyBuffer.resize(GetWindowTextA(hCodeView, &BodyBuffer[0], length + 1));
+  BodyBuffer = code;
   EncodeSnippetCode(BodyBuffer);
   std::string head = "UPDATE Table1 SET msgcode = ";
   std::string tail = " WHERE ID = " + FormatNumber(snippet.ID);
   // The literal's two apostrophes count; the codec left none inside.
   int room = SaveStatementLimit - (int)(head.size() + tail.size()) - 2;
   if ((int)BodyBuffer.size() > room) {
-    ShowMessage(CodeTooLongText(length, room));
+    ShowPlainMessage(CodeTooLongText(length, room));
     return 1;
   }
   OpenDB(snippet.path);
   int result = ExecWrite(head + SqlTextLiteral(BodyBuffer) + tail);
   GetRow();
   Disconnect();
-  if (result != 0) ShowMessage("Save Message Code Failed.");
-  SendMessageA(hResultsList, LVM_ENSUREVISIBLE, snippet.row, TRUE);
+  if (result != 0) ShowPlainMessage("Save Message Code Failed.");
   return result != 0;
 }
 
-int DeleteSnippet() {
-  SelectedSnippet snippet = FindSelectedSnippet();
+int DeleteSnippet(const SnippetRef &snippet) {
   if (snippet.ID == 0) return 1;
   OpenDB(snippet.path);
   int result = DeleteRows("Table1", "ID", FormatNumber(snippet.ID));
   GetRow();
   Disconnect();
-  if (result != 0) ShowMessage("Delete Record Failed.");
+  if (result != 0) ShowPlainMessage("Delete Record Failed.");
   return result != 0;
 }
 
@@ -123,9 +97,9 @@ static std::string LocalDateTimeText() {
 
 int PutSnippetinDB(const std::string &path, const std::string &table, const std::string &subject,
                    const std::string &author, const std::string &email, int typecode,
-                   const std::string &body, int listRow, int recordID) {
+                   const std::string &body, const std::string &editedPath, int recordID) {
   if (body.size() > (size_t)SnippetCodeLimit) {
-    ShowMessage(CodeTooLongText(body.size(), SnippetCodeLimit));
+    ShowPlainMessage(CodeTooLongText(body.size(), SnippetCodeLimit));
     return 1;
   }
   std::string code = body;
@@ -134,9 +108,7 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
   const std::string writtenAuthor = author.empty() ? "-" : author;
   const std::string writtenEmail = email.empty() ? "-" : email;
   TraceLine("PutSnippetinDB iRecord: " + FormatNumber(recordID));
-  if (recordID != -1 && GetDBPathNameFromID((int)NumberFromText(
-                            GetCellText(hResultsList, listRow, DatabaseColumn))) != path)
-    recordID = -1;
+  if (recordID != -1 && editedPath != path) recordID = -1;
 
   // An edit is one UPDATE, so that a failure leaves the record as it was.
   std::string statement;
@@ -153,7 +125,7 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
                 ", typecode = " + SqlTextLiteral(FormatNumber(typecode)) +
                 ", subject = " + SqlTextLiteral(subject) + " WHERE ID = " + FormatNumber(recordID);
   if (statement.size() > bufferSize - 1) {
-    ShowMessage("The subject, author and e-mail are too long to save. Nothing was saved.");
+    ShowPlainMessage("The subject, author and e-mail are too long to save. Nothing was saved.");
     return 1;
   }
 
@@ -168,6 +140,6 @@ int PutSnippetinDB(const std::string &path, const std::string &table, const std:
   }
   GetRow();
   Disconnect();
-  if (result != 0) ShowMessage(" Add Snippet FAILED");
+  if (result != 0) ShowPlainMessage(" Add Snippet FAILED");
   return result != 0;
 }

@@ -221,21 +221,6 @@ HFONT MakeFont(const char *face, float points, int weight, BOOL italic, BOOL und
   return font;
 }
 
-std::string GetPathParts(const char *path, int parts) {
-  std::string text = path ? path : "";
-  size_t folderStart = (text.size() >= 2 && text[1] == ':') ? 2 : 0;
-  size_t slash = text.find_last_of("\\/");
-  size_t nameStart = (slash == std::string::npos || slash < folderStart) ? folderStart : slash + 1;
-  size_t dot = text.rfind('.');
-  size_t extStart = (dot == std::string::npos || dot < nameStart) ? text.size() : dot;
-  std::string result;
-  if (parts & PATH_DRIVE) result += text.substr(0, folderStart);
-  if (parts & PATH_FOLDER) result += text.substr(folderStart, nameStart - folderStart);
-  if (parts & PATH_FILENAME) result += text.substr(nameStart, extStart - nameStart);
-  if (parts & PATH_EXTENSION) result += text.substr(extStart);
-  return result;
-}
-
 void FitRectOnScreen(int &left, int &top, int &width, int &height) {
   // Far-off values are brought near before any sum can overflow.
   const int reach = 1 << 20;

@@ -110,6 +110,10 @@ void SetFormColor(HWND window, COLORREF colour);
 // call is deleted, so at most one exists.
 HBRUSH SetStaticColors(COLORREF textColour, COLORREF backColour, HDC dc);
 
+// The program's colour: the main window's background, the rebar's bands,
+// the "in" label and the code view's marking of search words.
+const COLORREF ProgramColour = RGB(241, 237, 188);
+
 // The height MakeFont asks for: trunc(-points * dotsPerInch / 72).
 int FontHeightForPoints(float points, int dotsPerInch);
 
@@ -124,14 +128,5 @@ void FitRectOnScreen(int &left, int &top, int &width, int &height);
 
 HFONT MakeFont(const char *face, float points, int weight, BOOL italic, BOOL underline,
                BOOL strikeOut, BYTE charSet);
-
-// Parts of a path, joined in the order drive, folder, file name, extension.
-enum {
-  PATH_DRIVE = 2,      // "C:" when the second character is ":"
-  PATH_FOLDER = 4,     // up to and including the last "\" or "/"
-  PATH_FILENAME = 8,   // between folder and extension
-  PATH_EXTENSION = 16  // from the last "." after the folder, with the dot
-};
-std::string GetPathParts(const char *path, int parts);
 
 #endif

@@ -72,12 +72,16 @@ bool AttachListRows(HWND list) {
 
 bool HasListRows(HWND list) { return RowsOf(list) != nullptr; }
 
-std::string ListRowCell(HWND list, int row, int column) {
-  const ListRow *stored = RowAt(RowsOf(list), row);
+std::string ListRowText(const ListRow &row, int column) {
   const char *text;
   size_t length;
-  if (!stored || !FindCell(*stored, column, &text, &length)) return "";
+  if (!FindCell(row, column, &text, &length)) return "";
   return std::string(text, length);
+}
+
+std::string ListRowCell(HWND list, int row, int column) {
+  const ListRow *stored = RowAt(RowsOf(list), row);
+  return stored ? ListRowText(*stored, column) : "";
 }
 
 // The control's count follows the table; LVSICF_NOSCROLL keeps the view

@@ -24,6 +24,9 @@ typedef std::string ListRow;
 // Adds the next cell to row. A null text is an empty cell.
 void AppendListCell(ListRow &row, const char *text);
 
+// The whole text of cell column of row; "" past the last cell stored.
+std::string ListRowText(const ListRow &row, int column);
+
 // Gives list, which must have the LVS_OWNERDATA style, an empty table of
 // rows, freed with the window. Returns false (and attaches nothing) for a
 // list without that style or when the table cannot be attached; true also

@@ -146,7 +146,7 @@ void InsertProgramBand(HWND rebar, int index, UINT style, char *text, int width,
                    RBBIM_IDEALSIZE | RBBIM_HEADERSIZE;
   BandInfo.fStyle = style;
   BandInfo.clrFore = RGB(0, 0, 0);
-  BandInfo.clrBack = RGB(241, 237, 188);
+  BandInfo.clrBack = ProgramColour;
   BandInfo.lpText = text;
   BandInfo.cch = 128;
   BandInfo.cx = width;

@@ -36,6 +36,7 @@
 #include "store/search_statement.h"
 #include "support/test_support.h"
 #include "toolkit/helpers.h"
+#include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
 
@@ -203,7 +204,9 @@ struct Steps {
 void TimeListingSteps(Steps &steps) {
   steps.rows.values.push_back(TimeMs([] {
     ClearRows(hResultsList);
-    ListDB(GetDBPathNameFromID(0));
+    std::vector<ListRow> rows;
+    ListDB(GetDBPathNameFromID(0), &rows);
+    InsertListRows(hResultsList, 0, rows);
   }));
   steps.firstSnippet.values.push_back(TimeMs([] { SelectFirstRow(); }));
   steps.paint.values.push_back(TimeMs([] { UpdateWindow(hResultsList); }));

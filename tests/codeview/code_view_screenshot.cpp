@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
   IniSettings.hilite = 1;
   IniSettings.zoom = 0;
   HiliteWords = "window count ";
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   SetWindowTextA(view, kShownSnippet);
   SendMessageA(view, SCI_GOTOLINE, 8, 0);  // the caret line shows its colour
   ShowWindow(mainWindow, SW_SHOW);

@@ -9,13 +9,13 @@
 #include "code_view_windows.h"
 #include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
-#include "toolkit/program_windows.h"
 #include "settings/settings_file.h"
+#include "toolkit/forms.h"
+#include "toolkit/program_windows.h"
 
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
-const COLORREF kHiliteBack = RGB(241, 237, 188);
 const int kSyntaxItem = 120, kWrapItem = 140, kHiliteItem = 170;
 const int kLastLexicalStyle = SCE_B_BINNUMBER;
 
@@ -91,7 +91,7 @@ TEST_F(CodeView, EveryStyleTakesItsColourWeightAndTheFixedPitchFont) {
       {SCE_B_STRINGEOL, RGB(110, 110, 110), kWhite, 0},
       {SCE_B_KEYWORD2, RGB(220, 0, 0), kWhite, 1},
       {SCE_B_KEYWORD3, RGB(255, 0, 16), kWhite, 1},
-      {SCE_B_KEYWORD4, RGB(0, 0, 0), kHiliteBack, 1},
+      {SCE_B_KEYWORD4, RGB(0, 0, 0), ProgramColour, 1},
       {SCE_B_CONSTANT, RGB(0, 0, 0), kWhite, 0},
       {SCE_B_ASM, RGB(110, 110, 110), kWhite, 0},
       {SCE_B_LABEL, RGB(220, 0, 0), kWhite, 0},
@@ -99,7 +99,7 @@ TEST_F(CodeView, EveryStyleTakesItsColourWeightAndTheFixedPitchFont) {
       {SCE_B_HEXNUMBER, RGB(0, 0, 0), kWhite, 0},
       {SCE_B_BINNUMBER, RGB(0, 0, 0), kWhite, 0},
   };
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   for (const Case &c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.style));
     EXPECT_EQ(Ask(SCI_STYLEGETFORE, c.style), (LRESULT)c.fore);
@@ -111,7 +111,7 @@ TEST_F(CodeView, EveryStyleTakesItsColourWeightAndTheFixedPitchFont) {
 }
 
 TEST_F(CodeView, LineNumbersSelectionCaretLineAndGuidesTakeTheProgramsLook) {
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   EXPECT_EQ(Ask(SCI_GETLEXER), SCLEX_VB);
   EXPECT_EQ(Ask(SCI_GETMARGINTYPEN, 0), SC_MARGIN_NUMBER);
   EXPECT_EQ(Ask(SCI_GETMARGINWIDTHN, 0), 25);
@@ -130,65 +130,47 @@ TEST_F(CodeView, SearchWordsLookFollowsHilite) {
     int hilite;
     COLORREF back;
     int bold;
-    bool checkedBefore, checkedAfter;
   } cases[] = {
-      {1, kHiliteBack, 1, false, true},
-      {0, kWhite, 0, true, false},
+      {1, ProgramColour, 1},
+      {0, kWhite, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("hilite " + std::to_string(c.hilite));
-    CheckViewMenuItem(kHiliteItem, c.checkedBefore);
     SetSwitches(1, 0, c.hilite, 0);
-    ConfigureCodeView(view);
+    ConfigureCodeView(view, HiliteWords);
     EXPECT_EQ(Ask(SCI_STYLEGETFORE, SCE_B_KEYWORD4), (LRESULT)kBlack);
     EXPECT_EQ(Ask(SCI_STYLEGETBACK, SCE_B_KEYWORD4), (LRESULT)c.back);
     EXPECT_EQ(Ask(SCI_STYLEGETBOLD, SCE_B_KEYWORD4), c.bold);
-    EXPECT_EQ(IsItemChecked(mainWindow, kHiliteItem), c.checkedAfter);
   }
 }
 
-TEST_F(CodeView, CheckMarksAndWrapFollowTheSwitches) {
+TEST_F(CodeView, WrapFollowsItsSwitch) {
   struct Case {
     int syntax, wrap, hilite;
-    bool syntaxMark, wrapMark, hiliteMark;
-  } cases[] = {
-      {1, 0, 1, true, false, true},  {1, 1, 0, true, true, false},
-      {0, 1, 0, false, true, false},  // 170 as the previous case left it
-      {1, 0, 0, true, false, false}, {1, 1, 1, true, true, true},
-      {0, 0, 0, false, false, true},  // 170 as the previous case left it
-  };
+  } cases[] = {{1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}, {0, 0, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "syntax " << c.syntax << " wrap " << c.wrap << " hilite " << c.hilite);
     SetSwitches(c.syntax, c.wrap, c.hilite, 0);
-    ConfigureCodeView(view);
-    EXPECT_EQ(IsItemChecked(mainWindow, kSyntaxItem), c.syntaxMark);
-    EXPECT_EQ(IsItemChecked(mainWindow, kWrapItem), c.wrapMark);
-    EXPECT_EQ(IsItemChecked(mainWindow, kHiliteItem), c.hiliteMark);
+    ConfigureCodeView(view, HiliteWords);
     EXPECT_EQ(Ask(SCI_GETWRAPMODE), c.wrap ? SC_WRAP_WORD : SC_WRAP_NONE);
   }
 }
 
 TEST_F(CodeView, SyntaxColouringOffLeavesEveryStylePlainAndTheSearchWordsUnmarked) {
-  for (bool hiliteMarked : {true, false}) {
-    SCOPED_TRACE(hiliteMarked ? "170 checked before" : "170 unchecked before");
-    SetSwitches(1, 0, 1, 0);
-    HiliteWords = "window ";
-    ConfigureCodeView(view);  // coloured first, so that the plain look is a change
-    CheckViewMenuItem(kHiliteItem, hiliteMarked);
-    SetSwitches(0, 0, 1, 0);
-    ConfigureCodeView(view);
-    for (int style = 0; style <= kLastLexicalStyle; style++) ExpectPlainStyle(style);
-    ExpectPlainStyle(STYLE_DEFAULT);
-    EXPECT_FALSE(IsItemChecked(mainWindow, kSyntaxItem));
-    EXPECT_EQ(IsItemChecked(mainWindow, kHiliteItem), hiliteMarked);
-  }
+  SetSwitches(1, 0, 1, 0);
+  HiliteWords = "window ";
+  ConfigureCodeView(view, HiliteWords);  // coloured first, so that the plain look is a change
+  SetSwitches(0, 0, 1, 0);
+  ConfigureCodeView(view, HiliteWords);
+  for (int style = 0; style <= kLastLexicalStyle; style++) ExpectPlainStyle(style);
+  ExpectPlainStyle(STYLE_DEFAULT);
 }
 
 TEST_F(CodeView, SyntaxColouringOffFromTheStartSendsNoKeywordList) {
   SetSwitches(0, 0, 1, 0);
   HiliteWords = "window ";
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   ShowStyledText(view, "Dim Window\r\n");
   EXPECT_EQ(Ask(SCI_GETSTYLEAT, 0), SCE_B_IDENTIFIER);
   EXPECT_EQ(Ask(SCI_GETSTYLEAT, 4), SCE_B_IDENTIFIER);
@@ -198,13 +180,13 @@ TEST_F(CodeView, ZoomReturnsToTheLevelReadFromTheSettings) {
   for (int zoom : {0, 3, -2}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     SetSwitches(1, 0, 1, zoom);
-    ConfigureCodeView(view);
+    ConfigureCodeView(view, HiliteWords);
     EXPECT_EQ(Ask(SCI_GETZOOM), zoom);
     Ask(SCI_ZOOMIN);
     Ask(SCI_ZOOMIN);
     EXPECT_EQ(Ask(SCI_GETZOOM), zoom + 2);
     IniSettings.wrap = 1;  // a switch toggled: configured again
-    ConfigureCodeView(view);
+    ConfigureCodeView(view, HiliteWords);
     EXPECT_EQ(Ask(SCI_GETZOOM), zoom);
   }
 }
@@ -251,7 +233,7 @@ void ExpectTokenStyles(HWND view, const Token *tokens, size_t count) {
 TEST_F(CodeView, LexerTriesTheDialectsListsThenTheSearchWordsInLowerCase) {
   // "dim" is in list 0 and "off" in list 2: they keep those lists' styles.
   HiliteWords = "window dim off ";
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   ShowStyledText(view, kSnippet);
   const Token tokens[] = {
       {"' Greets the Window", 0, SCE_B_COMMENT},
@@ -281,7 +263,7 @@ TEST_F(CodeView, LexerTriesTheDialectsListsThenTheSearchWordsInLowerCase) {
 }
 
 TEST_F(CodeView, ListedWordsWithATypeCharacterAreKeywords) {
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   const char text[] = "s = Left$(Mid$(t, 2), 1) + Chr$(13) + Str$(n)\r\n";
   ShowStyledText(view, text);
   const std::string shown = text;
@@ -295,7 +277,7 @@ TEST_F(CodeView, ListedWordsWithATypeCharacterAreKeywords) {
 }
 
 TEST_F(CodeView, NothingIsHighlightedBeforeTheFirstSearch) {
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   ShowStyledText(view, kSnippet);
   const Token tokens[] = {
       {"Window", 1, SCE_B_IDENTIFIER},
@@ -307,10 +289,10 @@ TEST_F(CodeView, NothingIsHighlightedBeforeTheFirstSearch) {
 
 TEST_F(CodeView, NewSearchWordsTakeEffectOnTheTextShown) {
   HiliteWords = "main ";
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   ShowStyledText(view, kSnippet);
   HiliteWords = "count ";
-  ConfigureCodeView(view);
+  ConfigureCodeView(view, HiliteWords);
   Ask(SCI_COLOURISE, 0, -1);
   const Token tokens[] = {
       {"Main", 0, SCE_B_IDENTIFIER},
@@ -319,27 +301,24 @@ TEST_F(CodeView, NewSearchWordsTakeEffectOnTheTextShown) {
   ExpectTokenStyles(view, tokens, sizeof tokens / sizeof tokens[0]);
 }
 
-TEST_F(CodeView, AnotherViewSetsTheMainMenusCheckMarks) {
+// A dialog's view takes the same look, and touches no menu.
+TEST_F(CodeView, AnotherViewTakesTheSameLookAndNoMenu) {
   HWND dialog = CreateWindowExA(0, "STATIC", "dialog", WS_OVERLAPPEDWINDOW, 50, 50, 300, 200,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   HWND bodyView = CreateView(dialog, 280, 150);
   ASSERT_NE(bodyView, nullptr);
   SetSwitches(1, 1, 1, 0);
-  ConfigureCodeView(bodyView);
-  EXPECT_TRUE(IsItemChecked(mainWindow, kSyntaxItem));
-  EXPECT_TRUE(IsItemChecked(mainWindow, kWrapItem));
-  EXPECT_TRUE(IsItemChecked(mainWindow, kHiliteItem));
+  ConfigureCodeView(bodyView, HiliteWords);
   EXPECT_EQ(SendMessageA(bodyView, SCI_GETWRAPMODE, 0, 0), SC_WRAP_WORD);
+  EXPECT_EQ(SendMessageA(bodyView, SCI_STYLEGETFORE, SCE_B_KEYWORD, 0), (LRESULT)RGB(0, 0, 220));
+  for (int id : {kSyntaxItem, kWrapItem, kHiliteItem}) EXPECT_FALSE(IsItemChecked(mainWindow, id));
   DestroyWindow(dialog);
 }
 
-TEST_F(CodeView, WithoutMainWindowOrViewTheRestStillWorks) {
-  hMainForm = nullptr;
-  ConfigureCodeView(view);
+TEST_F(CodeView, AViewThatWasNotCreatedIsLeftAlone) {
+  ConfigureCodeView(nullptr, HiliteWords);
+  ConfigureCodeView(view, HiliteWords);
   EXPECT_EQ(Ask(SCI_STYLEGETFORE, SCE_B_KEYWORD), (LRESULT)RGB(0, 0, 220));
-  hMainForm = mainWindow;
-  ConfigureCodeView(nullptr);  // a view that was not created: only the marks
-  EXPECT_TRUE(IsItemChecked(mainWindow, kSyntaxItem));
 }
 
 }  // namespace

@@ -38,25 +38,14 @@ TEST_F(ConnectionTest, ReleasingNothingSucceedsAndReportsNothing) {
   EXPECT_EQ(DeleteRows("Table1", "ID", " 1"), SQL_INVALID_HANDLE);
 }
 
-TEST_F(ConnectionTest, ReportModesShowPrintOrDropAndAlwaysKeepTheMessage) {
-  ReportMode = "NONE";
+TEST_F(ConnectionTest, ReportErrorKeepsTheMessageAndShowsNothing) {
   testing::internal::CaptureStdout();
-  ReportError("dropped");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(LastReportedError, "dropped");
-
-  ReportMode = "PRINT";
-  testing::internal::CaptureStdout();
-  ReportError("Error executing Query");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error!\nError executing Query\n");
-
-  ReportMode = "MsgBox";
   WatchDialogs(PressButton(IDOK));
-  ReportError("shown");
+  ReportError("kept");
   StopWatchingDialogs();
-  ASSERT_EQ(SeenDialogs().size(), 1u);
-  EXPECT_EQ(SeenDialogs()[0].caption, "Error!");
-  EXPECT_EQ(SeenDialogs()[0].text, "shown");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(SeenDialogs().empty());
+  EXPECT_EQ(LastReportedError, "kept");
 }
 
 using OpenTest = DatabaseTest;

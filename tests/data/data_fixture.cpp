@@ -7,7 +7,6 @@ const char *const ListingStatement =
     "SELECT ID, date_recvd, author, email, subject, revision, typecode FROM Table1 ORDER BY ID";
 
 void DataTest::SetUp() {
-  ReportMode = "";
   LastReportedError.clear();
   MaxRowCount = 20;
   ASSERT_EQ(CreateResultGrid(), 0);
@@ -17,7 +16,6 @@ void DataTest::SetUp() {
 void DataTest::TearDown() {
   EXPECT_EQ(Disconnect(), 0);
   FreeResultGrid();
-  ReportMode = "";
 }
 
 void DatabaseTest::SetUp() {

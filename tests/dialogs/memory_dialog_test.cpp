@@ -9,9 +9,9 @@
 #include "dialogs/centering.h"
 #include "dialogs/input_box.h"
 #include "dialogs/memory_dialog.h"
-#include "dialogs/message_box.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
+#include "toolkit/message_box.h"
 
 namespace {
 

@@ -33,8 +33,8 @@ readonly DB_COUNT=3 DB_SNIPPETS=150
 # The program's colour: the client area's background and the highlight
 # behind a search word in the code view.
 readonly PROGRAM_COLOUR=#F1EDBC
-# The selected row's colour while the list has the focus (the project's Wine
-# prefix's highlight colour).
+# The selected row's colour while the list has the focus: the highlight
+# colour that scripts/wine-test-colours.reg sets in the project's Wine prefix.
 readonly SELECTION_COLOUR=#3096FA
 
 # The closing lines in GoogleTest's words, which scripts/run-tests.sh sums.

@@ -1,6 +1,6 @@
 // The routes into the main window's commands, each driven as the user's
 // action arrives: a menu command (WM_COMMAND with its id), a click on a
-// toolbar button (NM_CLICK through the rebar), F1 (WM_HELP), a right-click
+// toolbar button (its WM_COMMAND through the rebar), F1 (WM_HELP), a right-click
 // on a row and the context menu item chosen, the database selector dropped
 // down. What each does is seen through the program's seams: the windows
 // that open (answered and closed here), what reaches the shell, what HTML
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../help_about/shell_recorder.h"
+#include "shell_recorder.h"
 #include "dialogs/add_edit_snippet.h"
 #include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
@@ -39,11 +39,10 @@ namespace {
 
 // How a command reaches the main window.
 enum Route {
-  kMenu,           // WM_COMMAND with the command id, as from the menu bar
-  kToolbarClick,   // a click on the toolbar button with the command id
-  kToolbarNotify,  // NM_CLICK from the toolbar with the command id (no button needed)
-  kHelpKey,        // WM_HELP, as F1 sends it
-  kContextMenu,    // a right-click on a cell, then the item with the id
+  kMenu,          // WM_COMMAND with the command id, as from the menu bar
+  kToolbarClick,  // a click on the toolbar button with the command id
+  kHelpKey,       // WM_HELP, as F1 sends it
+  kContextMenu,   // a right-click on a cell, then the item with the id
 };
 
 // Delivers the command id by route; a context menu item is chosen over the
@@ -56,15 +55,6 @@ void Deliver(Route route, int id, int row = 0, int column = 0) {
     case kToolbarClick:
       ClickToolbarButton(id);
       break;
-    case kToolbarNotify: {
-      NMMOUSE click = {};
-      click.hdr.hwndFrom = hToolbar;
-      click.hdr.idFrom = IDC_TOOLBAR;
-      click.hdr.code = NM_CLICK;
-      click.dwItemSpec = id;
-      SendMessageA(hMainForm, WM_NOTIFY, IDC_TOOLBAR, (LPARAM)&click);
-      break;
-    }
     case kHelpKey: {
       HELPINFO help = {sizeof help};
       help.iContextType = HELPINFO_WINDOW;
@@ -248,11 +238,11 @@ TEST_F(CommandRouteTest, EachCommandOpensItsOwnWindow) {
       {"Change Listview Font", kMenu, IDM_LIST_FONT, 0, 0, "Font", nullptr},
       {"Search multiple databases", kMenu, IDM_SEARCH_FILES, 0, 0, picker, nullptr},
       {"About, menu", kMenu, IDM_ABOUT, 0, 0, kAboutCaption, kAboutText},
-      {"About, toolbar", kToolbarClick, TB_ABOUT, 0, 0, kAboutCaption, kAboutText},
+      {"About, toolbar", kToolbarClick, IDM_ABOUT, 0, 0, kAboutCaption, kAboutText},
       {"context Add", kContextMenu, IDM_CONTEXT_ADD, 1, 4, snippet, nullptr, -1},
       {"context Edit", kContextMenu, IDM_CONTEXT_EDIT, 1, 4, snippet, nullptr, 1},
       {"context Edit, another cell", kContextMenu, IDM_CONTEXT_EDIT, 2, 0, snippet, nullptr, 2},
-      {"context Delete, answered No", kContextMenu, IDM_CONTEXT_DELETE, 0, 4, "DELETE THIS RECORD",
+      {"context Delete, answered No", kContextMenu, IDM_DELETE_RECORD, 0, 4, "DELETE THIS RECORD",
        "Are You Sure? "},
   };
   for (const auto &c : cases) {
@@ -310,7 +300,6 @@ TEST_F(CommandRouteTest, EachShellHandOverGetsItsFileAndParameters) {
   } cases[] = {
       {"Check for updates", kMenu, IDM_UPDATES, 0, 0, updater, updateList, true},
       {"Help menu", kMenu, IDM_HELP, 0, 0, firstPage, nullptr, false, true},
-      {"help from the toolbar", kToolbarNotify, TB_HELP, 0, 0, firstPage, nullptr, false, true},
       {"F1", kHelpKey, 0, 0, 0, contents, nullptr, false, true},
       {"Open as File", kContextMenu, IDM_OPEN_FILE, 0, 4, a, nullptr, true},
       {"Open as URL", kContextMenu, IDM_OPEN_URL, 1, 4, "http://www.example.org/basic", nullptr,
@@ -357,7 +346,6 @@ TEST_F(CommandRouteTest, OnWindowsEachHelpRequestAsksHtmlHelp) {
     int id;
     UINT command;
   } cases[] = {{"Help menu", kMenu, IDM_HELP, HH_DISPLAY_TOPIC},
-               {"help from the toolbar", kToolbarNotify, TB_HELP, HH_DISPLAY_TOPIC},
                {"F1", kHelpKey, 0, HH_DISPLAY_TOC}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,7 +400,7 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
       {"Search multiple databases, a file picked", kMenu, IDM_SEARCH_FILES, 0, 0, nullptr, IDOK,
        "sort added again, sort added, sort two, sort edited", 1,
        "sort edited, other, sort two, sort added, sort added again"},
-      {"context Delete, answered Yes", kContextMenu, IDM_CONTEXT_DELETE, 1, 4, nullptr, IDYES,
+      {"context Delete, answered Yes", kContextMenu, IDM_DELETE_RECORD, 1, 4, nullptr, IDYES,
        "beta 1", 0, "sort edited, other, sort two, sort added again"},
   };
   for (const auto &c : cases) {
@@ -480,7 +468,7 @@ TEST_F(CommandRouteTest, EditTakesTheSelectedSnippetWhateverCellWasClickedLast) 
     WatchDialogs(AnswerWindow);
     answers = Answers();
     answers.savedSubject = "second, edited " + std::to_string(++round);
-    RunContextCommand(IDM_CONTEXT_EDIT);
+    SendMessageA(hMainForm, WM_COMMAND, IDM_CONTEXT_EDIT, 0);
     EXPECT_EQ(answers.snippetSubject, round == 1 ? "second" : "second, edited 1");
     StoredSnippet edited = ReadStoredSnippet(a, 2), other = ReadStoredSnippet(a, 3);
     EXPECT_EQ(edited.subject, answers.savedSubject);

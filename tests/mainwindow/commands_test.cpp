@@ -14,6 +14,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -459,16 +460,17 @@ TEST_F(MainWindowTest, DeleteWithNothingSelectedSaysSoAndAsksNothing) {
   std::string a = NewDatabase("alpha", 3);
   WriteSettingsFor({a});
   Start();
-  for (int route : {IDM_DELETE_RECORD, IDM_CONTEXT_DELETE}) {
-    SCOPED_TRACE(route);
+  // The context menu's Delete carries the same command id.
+  for (const bool fromContextMenu : {false, true}) {
+    SCOPED_TRACE(fromContextMenu ? "context menu" : "menu");
     LVITEMA clear = {};
     clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
     WatchDialogs(PressButton(IDYES));
-    if (route == IDM_DELETE_RECORD)
-      Command(route);
+    if (fromContextMenu)
+      EXPECT_TRUE(ChooseFromContextMenu(IDM_DELETE_RECORD));
     else
-      RunContextCommand(route);
+      Command(IDM_DELETE_RECORD);
     StopWatchingDialogs();
     ASSERT_EQ(SeenDialogs().size(), 1u) << DescribeSeen();
     EXPECT_EQ(SeenDialogs()[0].caption, "");
@@ -523,10 +525,7 @@ TEST_F(MainWindowTest, CancelInAddLeavesTheListAsItWas) {
     SCOPED_TRACE(route);
     SelectRow(hResultsList, 1);
     PumpMessages();
-    if (route == IDM_ADD_SNIPPET)
-      Command(route);
-    else
-      RunContextCommand(route);
+    Command(route);
     EXPECT_EQ(Subjects(), listing);
     EXPECT_EQ(GetSelectedRow(hResultsList), 1);
   }
@@ -617,13 +616,52 @@ TEST_F(MainWindowTest, ZoomLastsUntilTheNextSwitchToggle) {
   EXPECT_EQ(SendMessageA(hCodeView, SCI_GETZOOM, 0, 0), start - 1);
 }
 
+// The Configure menu's marks follow the display switches; the mark of
+// Highlight search words changes only while syntax colouring is on.
+TEST_F(MainWindowTest, TheConfigureMenusMarksFollowTheSwitches) {
+  WriteSettingsFor({NewDatabase("alpha", 1)});
+  Start();
+  HMENU configure = GetSubMenu(GetMenu(hMainForm), 1);
+  auto marked = [configure](UINT id) {
+    return (GetMenuState(configure, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  const struct {
+    int syntax, wrap, hilite;
+    bool syntaxMark, wrapMark, hiliteMark;
+  } cases[] = {
+      {1, 0, 1, true, false, true},  {1, 1, 0, true, true, false},
+      {0, 1, 0, false, true, false},  // Highlight as the previous case left it
+      {1, 0, 0, true, false, false}, {1, 1, 1, true, true, true},
+      {0, 0, 0, false, false, true},  // Highlight as the previous case left it
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "syntax " << c.syntax << " wrap " << c.wrap << " hilite " << c.hilite);
+    IniSettings.syntax = c.syntax;
+    IniSettings.wrap = c.wrap;
+    IniSettings.hilite = c.hilite;
+    CheckDisplaySwitches();
+    EXPECT_EQ(marked(IDM_SYNTAX), c.syntaxMark);
+    EXPECT_EQ(marked(IDM_WRAP), c.wrapMark);
+    EXPECT_EQ(marked(IDM_HILITE), c.hiliteMark);
+  }
+  // Each switch's command sets its own mark.
+  IniSettings.syntax = 1;
+  CheckDisplaySwitches();
+  for (int id : {IDM_WRAP, IDM_HILITE, IDM_SYNTAX}) {
+    const bool before = marked(id);
+    Command(id);
+    EXPECT_NE(marked(id), before) << id;
+  }
+}
+
 // The menu command and the toolbar button.
 const struct {
   const char *name;
   bool toolbar;
   int id;
-} kCopyRoutes[] = {{"menu", false, IDM_COPY}, {"toolbar", true, TB_COPY}},
-  kExitRoutes[] = {{"menu", false, IDM_EXIT}, {"toolbar", true, TB_EXIT}};
+} kCopyRoutes[] = {{"menu", false, IDM_COPY}, {"toolbar", true, IDM_COPY}},
+  kExitRoutes[] = {{"menu", false, IDM_EXIT}, {"toolbar", true, IDM_EXIT}};
 
 std::string ClipboardText() {
   if (!OpenClipboard(hMainForm)) return "(the clipboard could not be opened)";
@@ -738,7 +776,7 @@ TEST_F(MainWindowTest, TheContextMenuOffersWhatTheCellUnderItHolds) {
     EXPECT_EQ(!Greyed(IDM_OPEN_FILE), c.file) << c.row << "," << c.column;
     EXPECT_EQ(!Greyed(IDM_OPEN_URL), c.web) << c.row << "," << c.column;
     EXPECT_EQ(!Greyed(IDM_MAIL_TO), c.mail) << c.row << "," << c.column;
-    for (int id : {IDM_CONTEXT_ADD, IDM_CONTEXT_EDIT, IDM_CONTEXT_DELETE}) EXPECT_FALSE(Greyed(id));
+    for (int id : {IDM_CONTEXT_ADD, IDM_CONTEXT_EDIT, IDM_DELETE_RECORD}) EXPECT_FALSE(Greyed(id));
   }
   // An empty list greys the three, whatever the remembered cell.
   WatchDialogs(PressButton(IDYES));

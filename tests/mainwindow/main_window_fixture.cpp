@@ -8,6 +8,7 @@
 #include "dialogs/input_box.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/menus.h"
 #include "mainwindow/startup.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -225,12 +226,24 @@ static void CALLBACK StepThroughMenu(HWND, UINT, UINT_PTR, DWORD) {
   PostMessageA(menu, WM_KEYDOWN, on ? VK_RETURN : VK_DOWN, 0);
 }
 
-bool ChooseFromContextMenu(int row, int column, int item) {
+// Chooses item of the menu that open() shows.
+static bool ChooseFromMenu(int item, const std::function<void()> &open) {
   menuChoice = {item, false, 0};
   UINT_PTR timer = SetTimer(nullptr, 0, 10, StepThroughMenu);
-  ClickCell(row, column, true);
+  open();
   KillTimer(nullptr, timer);
   return menuChoice.menuSeen && menuChoice.keys <= 30 && !ShownPopupMenu();
+}
+
+bool ChooseFromContextMenu(int row, int column, int item) {
+  return ChooseFromMenu(item, [row, column] { ClickCell(row, column, true); });
+}
+
+bool ChooseFromContextMenu(int item) {
+  return ChooseFromMenu(item, [] {
+    SendMessageA(hMainForm, WM_CONTEXTMENU, (WPARAM)hResultsList, MAKELPARAM(-1, -1));
+    PumpMessages();
+  });
 }
 
 std::string DescribeSeen() {
@@ -243,6 +256,6 @@ std::string DescribeSeen() {
 std::vector<std::string> Subjects() {
   std::vector<std::string> subjects;
   for (int r = 0; r < GetRowCount(hResultsList); r++)
-    subjects.push_back(GetCellText(hResultsList, r, 4));
+    subjects.push_back(GetCellText(hResultsList, r, SubjectColumn));
   return subjects;
 }

@@ -75,6 +75,10 @@ void ClickToolbarButton(int id);
 // (the menu is then closed unchosen).
 bool ChooseFromContextMenu(int row, int column, int item);
 
+// The same with the menu opened by the context-menu key (WM_CONTEXTMENU
+// from the list, no click): the list's selection stays as it is.
+bool ChooseFromContextMenu(int item);
+
 // Until the test ends, a result grid of more than rowLimit rows cannot be
 // allocated, as when the memory is not there; a negative limit refuses
 // every grid.

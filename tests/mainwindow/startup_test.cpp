@@ -95,9 +95,10 @@ TEST_F(MainWindowTest, BuildsEveryControlAsTheTableGivesIt) {
   GetWindowTextA(hMainForm, caption, sizeof caption);
   EXPECT_STREQ(caption, "ORVO TALLIX Database Explorer 1.07");
   EXPECT_EQ(GetText(hInLabel), "in");
-  // The toolbar's three text buttons, 9 to 11.
+  // The toolbar's three text buttons, carrying the About, Copy and Exit commands.
   EXPECT_EQ(SendMessageA(hToolbar, TB_BUTTONCOUNT, 0, 0), 3);
-  for (int id : {9, 10, 11}) EXPECT_TRUE(SendMessageA(hToolbar, TB_ISBUTTONENABLED, id, 0)) << id;
+  for (int id : {IDM_ABOUT, IDM_COPY, IDM_EXIT})
+    EXPECT_TRUE(SendMessageA(hToolbar, TB_ISBUTTONENABLED, id, 0)) << id;
   EXPECT_EQ(SendMessageA(hRebar, RB_GETBANDCOUNT, 0, 0), 2);
 }
 

@@ -1,6 +1,5 @@
 // Reading, saving, deleting, adding and editing snippets through the
-// project's driver, with the results list and the code view of the test
-// window.
+// project's driver.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,12 +8,9 @@
 #include <vector>
 
 #include "data/query_runner.h"
-#include "toolkit/program_windows.h"
 #include "settings/db_list.h"
-#include "store/listing.h"
 #include "store/snippet_store.h"
 #include "store_fixture.h"
-#include "store_window.h"
 
 namespace {
 
@@ -28,15 +24,14 @@ std::string LocalTimeText(const char *format) {
   return text;
 }
 
-class SnippetStoreTest : public StoreTest {
- protected:
-  // Lists the file of DBList entry index and selects row.
-  void ListAndSelect(int index, int row) {
-    CurrentDBIndex = index;
-    ASSERT_EQ(ListDB(GetDBPathNameFromID(index)), 1);
-    SelectListRow(row);
-  }
-};
+using SnippetStoreTest = StoreTest;
+
+// The body GetSnippetCode reads, or what stays when it fails.
+std::string ReadCode(const std::string &path, int ID, const std::string &before = "") {
+  std::string code = before;
+  GetSnippetCode(path, "Table1", ID, &code);
+  return code;
+}
 
 TEST_F(SnippetStoreTest, AddStoresTheSnippetAsTypedWithTheBodyEncoded) {
   struct {
@@ -52,7 +47,7 @@ TEST_F(SnippetStoreTest, AddStoresTheSnippetAsTypedWithTheBodyEncoded) {
   for (const auto &c : cases) {
     std::string before = LocalTimeText("%Y-%m-%d %H:%M");
     EXPECT_EQ(PutSnippetinDB(path, "Table1", c.subject, c.author, c.email, 3,
-                             "Print 'x' " + kAcute + "}\r\nEnd\r\n", -1, -1),
+                             "Print 'x' " + kAcute + "}\r\nEnd\r\n", "", -1),
               0)
         << c.name;
     std::string after = LocalTimeText("%Y-%m-%d %H:%M");
@@ -75,10 +70,8 @@ TEST_F(SnippetStoreTest, EditChangesFiveColumnsOfTheSameRecordOnly) {
   std::string path = NewDatabase("snips");
   InsertStoredSnippet(path, "Other");
   int ID = InsertStoredSnippet(path, "Old subject", "old body", "05/17/08 14:03:09", "ann", "a@x");
-  ListAndSelect(0, 0);
-
-  EXPECT_EQ(PutSnippetinDB(path, "Table1", "New 'subject'", "", "b'@y", 5, "new\r\n'body'", 0, ID),
-            0);
+  EXPECT_EQ(
+      PutSnippetinDB(path, "Table1", "New 'subject'", "", "b'@y", 5, "new\r\n'body'", path, ID), 0);
 
   StoredSnippet stored = ReadStoredSnippet(path, ID);
   EXPECT_EQ(stored.subject, "New 'subject'");
@@ -96,9 +89,7 @@ TEST_F(SnippetStoreTest, EditChangesFiveColumnsOfTheSameRecordOnly) {
 TEST_F(SnippetStoreTest, EditWithAnotherDatabaseChosenAddsThereAndKeepsTheOld) {
   std::string first = NewDatabase("first"), second = NewDatabase("second");
   int ID = InsertStoredSnippet(first, "Kept", "kept body", "05/17/08 14:03:09");
-  ListAndSelect(0, 0);
-
-  EXPECT_EQ(PutSnippetinDB(second, "Table1", "Moved", "ann", "a@x", 1, "moved body", 0, ID), 0);
+  EXPECT_EQ(PutSnippetinDB(second, "Table1", "Moved", "ann", "a@x", 1, "moved body", first, ID), 0);
 
   StoredSnippet old = ReadStoredSnippet(first, ID);
   EXPECT_EQ(old.subject, "Kept");
@@ -117,10 +108,9 @@ TEST_F(SnippetStoreTest, AFailedEditChangesNothing) {
   std::string path = NewDatabase("snips");
   int ID = InsertStoredSnippet(path, "Old subject", "old body", "05/17/08 14:03:09", "ann", "a@x");
   StoredSnippet before = ReadStoredSnippet(path, ID);
-  ListAndSelect(0, 0);
-
   EXPECT_EQ(
-      PutSnippetinDB(path, "Table1", std::string(300, 's'), "bob", "b@y", 6, "new body", 0, ID), 1);
+      PutSnippetinDB(path, "Table1", std::string(300, 's'), "bob", "b@y", 6, "new body", path, ID),
+      1);
 
   StoredSnippet after = ReadStoredSnippet(path, ID);
   EXPECT_EQ(after.msgcode, before.msgcode);
@@ -136,7 +126,6 @@ TEST_F(SnippetStoreTest, AddOrEditThatCannotWriteSaysAddSnippetFailed) {
   std::string gone = NewDatabase("gone");
   int ID = InsertStoredSnippet(path, "Listed");
   ASSERT_TRUE(DeleteFileA(gone.c_str()));
-  ListAndSelect(0, 0);
   struct {
     const char *name;
     std::string path;
@@ -148,13 +137,14 @@ TEST_F(SnippetStoreTest, AddOrEditThatCannotWriteSaysAddSnippetFailed) {
   };
   for (const auto &c : cases) {
     ForgetMessages();
-    EXPECT_EQ(PutSnippetinDB(c.path, "Table1", "S", "a", "e", 1, "b", 0, c.recordID), 1) << c.name;
+    EXPECT_EQ(PutSnippetinDB(c.path, "Table1", "S", "a", "e", 1, "b", path, c.recordID), 1)
+        << c.name;
     EXPECT_EQ(MessageTexts(), (Texts{" Add Snippet FAILED"})) << c.name;
   }
   EXPECT_EQ(GetFileAttributesA(gone.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(CountSnippets(path), 1);
   // The failures were their own: writing to the good file still works.
-  EXPECT_EQ(PutSnippetinDB(path, "Table1", "S", "a", "e", 1, "b", 0, -1), 0);
+  EXPECT_EQ(PutSnippetinDB(path, "Table1", "S", "a", "e", 1, "b", "", -1), 0);
   EXPECT_EQ(CountSnippets(path), 2);
 }
 
@@ -172,15 +162,15 @@ TEST_F(SnippetStoreTest, AddOrEditBeyondTheBuffersIsRefusedWithAMessage) {
   };
   for (const auto &c : cases) {
     ForgetMessages();
-    EXPECT_EQ(PutSnippetinDB(path, "Table1", c.subject, "a", "e", 1, c.body, -1, -1), 1) << c.name;
+    EXPECT_EQ(PutSnippetinDB(path, "Table1", c.subject, "a", "e", 1, c.body, "", -1), 1) << c.name;
     EXPECT_EQ(MessageTexts(), (Texts{c.message})) << c.name;
   }
   EXPECT_EQ(CountSnippets(path), 0);
-  EXPECT_EQ(PutSnippetinDB(path, "Table1", "S", "a", "e", 1, std::string(65533, 'x'), -1, -1), 0);
+  EXPECT_EQ(PutSnippetinDB(path, "Table1", "S", "a", "e", 1, std::string(65533, 'x'), "", -1), 0);
   EXPECT_EQ(ReadStoredSnippet(path, 1).msgcode.size(), 65533u);
 }
 
-TEST_F(SnippetStoreTest, GetSnippetCodeShowsTheDecodedBody) {
+TEST_F(SnippetStoreTest, GetSnippetCodeGivesTheDecodedBody) {
   struct {
     const char *name;
     std::string stored, shown;
@@ -194,14 +184,12 @@ TEST_F(SnippetStoreTest, GetSnippetCodeShowsTheDecodedBody) {
   std::string path = NewDatabase("snips");
   for (const auto &c : cases) {
     int ID = InsertStoredSnippet(path, c.name, c.stored);
-    SetWindowTextA(hCodeView, "");
-    GetSnippetCode(path, "Table1", ID);
-    EXPECT_EQ(CodeViewText(), c.shown) << c.name;
+    EXPECT_EQ(ReadCode(path, ID), c.shown) << c.name;
   }
   EXPECT_EQ(MessageTexts(), Texts{});
 }
 
-TEST_F(SnippetStoreTest, GetSnippetCodeFailureSaysSoAndKeepsTheCodeView) {
+TEST_F(SnippetStoreTest, GetSnippetCodeFailureSaysSoAndKeepsTheCode) {
   std::string path = NewDatabase("snips");
   int longID = InsertStoredSnippet(path, "long", std::string(65534, 'x'));
   struct {
@@ -214,43 +202,34 @@ TEST_F(SnippetStoreTest, GetSnippetCodeFailureSaysSoAndKeepsTheCodeView) {
   };
   for (const auto &c : cases) {
     ForgetMessages();
-    SetWindowTextA(hCodeView, "before");
-    GetSnippetCode(path, "Table1", c.ID);
+    EXPECT_EQ(ReadCode(path, c.ID, "before"), "before") << c.name;
     EXPECT_EQ(MessageTexts(), (Texts{c.message})) << c.name;
-    EXPECT_EQ(CodeViewText(), "before") << c.name;
   }
 }
 
-TEST_F(SnippetStoreTest, SaveWritesTheCodeViewEncodedAndReadsBack) {
+TEST_F(SnippetStoreTest, SaveWritesTheCodeEncodedAndReadsBack) {
   std::string path = NewDatabase("snips");
   InsertStoredSnippet(path, "first", "one");
   int ID = InsertStoredSnippet(path, "second", "f(x}");
-  ListAndSelect(0, 0);
-  GetSnippetCode(path, "Table1", ID);
-  ASSERT_EQ(CodeViewText(), "f(x)\r\n");
+  const std::string shown = ReadCode(path, ID);
+  ASSERT_EQ(shown, "f(x)\r\n");
 
   // The brace shown as a parenthesis is written back as one.
-  EXPECT_EQ(SaveSnippetCode(), 0);
+  EXPECT_EQ(SaveSnippetCode({ID, path}, shown), 0);
   EXPECT_EQ(ReadStoredSnippet(path, ID).msgcode, "f(x)\n");
 
-  SetWindowTextA(hCodeView, ("Print 'hi' " + kAcute + "\r\nEnd\r\n").c_str());
-  EXPECT_EQ(SaveSnippetCode(), 0);
+  EXPECT_EQ(SaveSnippetCode({ID, path}, "Print 'hi' " + kAcute + "\r\nEnd\r\n"), 0);
   EXPECT_EQ(ReadStoredSnippet(path, ID).msgcode,
             "Print " + kAcute + "hi" + kAcute + " " + kAcute + "\nEnd\n");
-  SetWindowTextA(hCodeView, "");
-  GetSnippetCode(path, "Table1", ID);
-  EXPECT_EQ(CodeViewText(), "Print 'hi' '\r\nEnd\r\n");
+  EXPECT_EQ(ReadCode(path, ID), "Print 'hi' '\r\nEnd\r\n");
   EXPECT_EQ(ReadStoredSnippet(path, 1).msgcode, "one");
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(SnippetStoreTest, SaveWithoutASelectedRowDoesNothing) {
+TEST_F(SnippetStoreTest, SaveWithoutASnippetDoesNothing) {
   std::string path = NewDatabase("snips");
   int ID = InsertStoredSnippet(path, "only", "kept");
-  CurrentDBIndex = 0;
-  ASSERT_EQ(ListDB(path), 1);
-  SetWindowTextA(hCodeView, "new text");
-  EXPECT_EQ(SaveSnippetCode(), 1);
+  EXPECT_EQ(SaveSnippetCode({0, path}, "new text"), 1);
   EXPECT_EQ(ReadStoredSnippet(path, ID).msgcode, "kept");
   EXPECT_TRUE(MessageTexts().empty());
 }
@@ -260,20 +239,17 @@ TEST_F(SnippetStoreTest, AFailedSaveSaysSo) {
   std::string path = NewDatabase("snips");
   InsertStoredSnippet(gone, "in a file that goes");
   int ID = InsertStoredSnippet(path, "deleted meanwhile");
-  ListAndSelect(0, 0);
   ASSERT_TRUE(DeleteFileA(gone.c_str()));
-  SetWindowTextA(hCodeView, "text");
-  EXPECT_EQ(SaveSnippetCode(), 1);
+  EXPECT_EQ(SaveSnippetCode({1, gone}, "text"), 1);
   EXPECT_EQ(MessageTexts(), (Texts{"Save Message Code Failed."}));
 
-  ListAndSelect(1, 0);
   InsertStoredSnippet(path, "stays");
   ASSERT_TRUE(ReadStoredSnippet(path, ID).found);
   OpenDB(path);
   ASSERT_EQ(ExecSQL("DELETE FROM Table1 WHERE ID = " + std::to_string(ID)), 0);
   Disconnect();
   ForgetMessages();
-  EXPECT_EQ(SaveSnippetCode(), 1);
+  EXPECT_EQ(SaveSnippetCode({ID, path}, "text"), 1);
   EXPECT_EQ(MessageTexts(), (Texts{"Save Message Code Failed."}));
   EXPECT_EQ(CountSnippets(path), 1);
 }
@@ -281,7 +257,6 @@ TEST_F(SnippetStoreTest, AFailedSaveSaysSo) {
 TEST_F(SnippetStoreTest, SaveBeyondTheBuffersIsRefusedWithAMessage) {
   std::string path = NewDatabase("snips");
   int ID = InsertStoredSnippet(path, "only", "kept");
-  ListAndSelect(0, 0);
   // The statement of ID 1 leaves 64 955 characters for the body.
   struct {
     const char *name;
@@ -294,27 +269,23 @@ TEST_F(SnippetStoreTest, SaveBeyondTheBuffersIsRefusedWithAMessage) {
   };
   for (const auto &c : cases) {
     ForgetMessages();
-    SetWindowTextA(hCodeView, c.text.c_str());
-    EXPECT_EQ(SaveSnippetCode(), 1) << c.name;
+    EXPECT_EQ(SaveSnippetCode({ID, path}, c.text), 1) << c.name;
     EXPECT_EQ(MessageTexts(), (Texts{c.message})) << c.name;
     EXPECT_EQ(ReadStoredSnippet(path, ID).msgcode, "kept") << c.name;
   }
-  SetWindowTextA(hCodeView, std::string(64955, 'x').c_str());
-  EXPECT_EQ(SaveSnippetCode(), 0);
+  EXPECT_EQ(SaveSnippetCode({ID, path}, std::string(64955, 'x')), 0);
   EXPECT_EQ(ReadStoredSnippet(path, ID).msgcode.size(), 64955u);
 }
 
-TEST_F(SnippetStoreTest, DeleteRemovesTheSelectedSnippetOnly) {
+TEST_F(SnippetStoreTest, DeleteRemovesThatSnippetOnly) {
   std::string path = NewDatabase("snips");
   int first = InsertStoredSnippet(path, "first");
   int second = InsertStoredSnippet(path, "second");
-  ListAndSelect(0, 1);  // newest first: row 1 is the first snippet
-  EXPECT_EQ(DeleteSnippet(), 0);
+  EXPECT_EQ(DeleteSnippet({first, path}), 0);
   EXPECT_FALSE(ReadStoredSnippet(path, first).found);
   EXPECT_TRUE(ReadStoredSnippet(path, second).found);
 
-  ASSERT_EQ(ListDB(path), 1);  // no row selected
-  EXPECT_EQ(DeleteSnippet(), 1);
+  EXPECT_EQ(DeleteSnippet({0, path}), 1);  // no snippet
   EXPECT_EQ(CountSnippets(path), 1);
   EXPECT_TRUE(MessageTexts().empty());
 }
@@ -322,16 +293,14 @@ TEST_F(SnippetStoreTest, DeleteRemovesTheSelectedSnippetOnly) {
 TEST_F(SnippetStoreTest, DeleteInAFileThatHasGoneSaysSo) {
   std::string gone = NewDatabase("gone");
   std::string path = NewDatabase("snips");
-  InsertStoredSnippet(gone, "in a file that goes");
-  InsertStoredSnippet(path, "stays");
-  ListAndSelect(0, 0);
+  int goneID = InsertStoredSnippet(gone, "in a file that goes");
+  int ID = InsertStoredSnippet(path, "stays");
   ASSERT_TRUE(DeleteFileA(gone.c_str()));
-  EXPECT_EQ(DeleteSnippet(), 1);
+  EXPECT_EQ(DeleteSnippet({goneID, gone}), 1);
   EXPECT_EQ(MessageTexts(), (Texts{"Delete Record Failed."}));
   EXPECT_EQ(GetFileAttributesA(gone.c_str()), INVALID_FILE_ATTRIBUTES);
 
-  ListAndSelect(1, 0);
-  EXPECT_EQ(DeleteSnippet(), 0);
+  EXPECT_EQ(DeleteSnippet({ID, path}), 0);
   EXPECT_EQ(CountSnippets(path), 0);
 }
 
@@ -339,7 +308,6 @@ TEST_F(SnippetStoreTest, DeleteInAFileThatHasGoneSaysSo) {
 TEST_F(SnippetStoreTest, AddAndEditWriteTheirTraceLines) {
   std::string first = NewDatabase("first"), second = NewDatabase("second");
   int ID = InsertStoredSnippet(first, "Listed");
-  ListAndSelect(0, 0);
   const struct {
     const char *name;
     std::string path, body;
@@ -359,7 +327,7 @@ TEST_F(SnippetStoreTest, AddAndEditWriteTheirTraceLines) {
   };
   for (const auto &c : cases) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(PutSnippetinDB(c.path, "Table1", "S", "a", "e", 1, c.body, 0, c.recordID), 0)
+    EXPECT_EQ(PutSnippetinDB(c.path, "Table1", "S", "a", "e", 1, c.body, first, c.recordID), 0)
         << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace) << c.name;
   }

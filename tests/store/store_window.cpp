@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "mainwindow/results_list.h"
+#include "store/listing.h"
 #include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
@@ -55,7 +55,13 @@ bool PrepareStoreWindow() {
                       0, 0, 0, 0, hMainForm, (HMENU)5, instance, nullptr);
   if (!hMainForm || !hResultsList || !hCodeView || !hStatusBar) return false;
   if (!AttachListRows(hResultsList)) return false;
-  CreateResultColumns();
+  for (int k = 0; k < ResultColumnCount; k++) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = 100;
+    column.iSubItem = k;
+    SendMessageA(hResultsList, LVM_INSERTCOLUMNA, k, (LPARAM)&column);
+  }
   SetForegroundWindow(hMainForm);
   SetActiveWindow(hMainForm);
   return true;

@@ -1,6 +1,7 @@
 // A test window standing in for the main window of the snippet store: a
-// report-mode results list with the program's eight columns, a status bar and
-// a Scintilla code view, assigned to the program-wide control handles.
+// report-mode results list with the program's eight columns (untitled), a
+// status bar and a Scintilla code view, assigned to the program-wide control
+// handles.
 #ifndef TALLIX_TESTS_STORE_WINDOW_H
 #define TALLIX_TESTS_STORE_WINDOW_H
 

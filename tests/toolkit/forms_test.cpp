@@ -210,10 +210,10 @@ TEST(MakeFont, HeightFromPointsAtTheScreensResolution) {
 
 TEST(SetStaticColors, KeepsOneBrushAndSetsTheDcColours) {
   HDC dc = CreateCompatibleDC(nullptr);
-  HBRUSH first = SetStaticColors(RGB(0, 0, 0), RGB(241, 237, 188), dc);
+  HBRUSH first = SetStaticColors(RGB(0, 0, 0), ProgramColour, dc);
   ASSERT_EQ(GetObjectType(first), (DWORD)OBJ_BRUSH);
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
-  EXPECT_EQ(GetBkColor(dc), RGB(241, 237, 188));
+  EXPECT_EQ(GetBkColor(dc), ProgramColour);
   HBRUSH second = SetStaticColors(RGB(255, 0, 0), RGB(1, 2, 3), dc);
   EXPECT_EQ(GetObjectType(first), 0u) << "the earlier brush is deleted";
   ASSERT_EQ(GetObjectType(second), (DWORD)OBJ_BRUSH);
@@ -231,10 +231,10 @@ TEST(SetFormColor, GivesTheClassASolidBrushAndDeletesTheOldOne) {
   LOGBRUSH info = {};
   ASSERT_EQ(GetObjectA(first, sizeof info, &info), (int)sizeof info);
   EXPECT_EQ(info.lbColor, RGB(10, 20, 30));
-  SetFormColor(form, RGB(241, 237, 188));
+  SetFormColor(form, ProgramColour);
   EXPECT_EQ(GetObjectType(first), 0u);
   GetObjectA((HBRUSH)GetClassLongPtrA(form, GCLP_HBRBACKGROUND), sizeof info, &info);
-  EXPECT_EQ(info.lbColor, RGB(241, 237, 188));
+  EXPECT_EQ(info.lbColor, ProgramColour);
   SetClassLongPtrA(form, GCLP_HBRBACKGROUND, COLOR_BTNFACE + 1);
   DestroyWindow(form);
 }
@@ -321,33 +321,6 @@ TEST(GetText, ReturnsTheWholeText) {
     EXPECT_EQ(GetText(edit), text);
   }
   DestroyWindow(form);
-}
-
-TEST(GetPathParts, PicksAndJoinsParts) {
-  struct Case {
-    const char *path;
-    int parts;
-    const char *result;
-  } cases[] = {
-      {"C:\\data\\snips.mdb", PATH_DRIVE, "C:"},
-      {"C:\\data\\snips.mdb", PATH_FOLDER, "\\data\\"},
-      {"C:\\data\\snips.mdb", PATH_DRIVE | PATH_FOLDER, "C:\\data\\"},
-      {"C:\\data\\snips.mdb", PATH_FILENAME, "snips"},
-      {"C:\\data\\snips.mdb", PATH_EXTENSION, ".mdb"},
-      {"C:\\data\\snips.mdb", PATH_FILENAME | PATH_EXTENSION, "snips.mdb"},
-      {"C:\\my.data/old.snips.mdb", PATH_FOLDER | PATH_FILENAME, "\\my.data/old.snips"},
-      {"C:\\my.data\\readme", PATH_FILENAME | PATH_EXTENSION, "readme"},
-      {"C:\\my.data\\readme", PATH_EXTENSION, ""},
-      {"snips.mdb", PATH_DRIVE | PATH_FOLDER, ""},
-      {"snips.mdb", PATH_FILENAME, "snips"},
-      {"C:", PATH_DRIVE | PATH_FOLDER | PATH_FILENAME, "C:"},
-      {"", 30, ""},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(GetPathParts(c.path, c.parts), c.result) << c.path << " " << c.parts;
-  std::string longFolder = "C:\\" + std::string(300, 'f') + "\\";
-  EXPECT_EQ(GetPathParts((longFolder + "a.mdb").c_str(), PATH_DRIVE | PATH_FOLDER), longFolder)
-      << "no part is cut";
 }
 
 }  // namespace

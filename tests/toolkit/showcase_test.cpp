@@ -16,8 +16,6 @@
 
 namespace {
 
-const COLORREF kProgramColour = RGB(241, 237, 188);
-
 void FillList(HWND list) {
   const char *headers[] = {"ID", "Date", "Author", "Subject"};
   const int widths[] = {50, 80, 120, 300};
@@ -84,7 +82,7 @@ TEST(Showcase, MainWindowLayoutFromTheToolkit) {
   HWND status =
       CreateControl("msctls_statusbar32", form, "Select a Database from the ComboBox.", 5, 0, 433,
                     632, 20, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBARS_SIZEGRIP, 0);
-  SetFormColor(form, kProgramColour);
+  SetFormColor(form, ProgramColour);
 
   static char databaseText[128] = "Database:", toolbarText[128] = "";
   InsertProgramBand(rebar, 0, RBBS_NOGRIPPER | RBBS_VARIABLEHEIGHT | RBBS_CHILDEDGE, databaseText,

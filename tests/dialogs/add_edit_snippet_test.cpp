@@ -20,6 +20,7 @@
 #include "support/test_support.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
+#include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
 
@@ -209,7 +210,10 @@ class AddEditSnippetTest : public StoreTest {
   // Lists DBList entry index into the results list, as the main window does.
   void List(int index) {
     CurrentDBIndex = index;
-    ASSERT_EQ(ListDB(GetDBPathNameFromID(index)), 1);
+    std::vector<ListRow> rows;
+    ASSERT_EQ(ListDB(GetDBPathNameFromID(index), &rows), 1);
+    ClearRows(hResultsList);
+    InsertListRows(hResultsList, 0, rows);
   }
 
   // The results-list row of record ID; -1 when it is not listed.
@@ -494,7 +498,9 @@ TEST_F(AddEditSnippetTest, SaveAndExitAddsThenEditsTheSameRecord) {
 
   List(0);
   SelectListRow(0);
-  GetSnippetCode(path, "Table1", 1);
+  std::string code;
+  ASSERT_EQ(GetSnippetCode(path, "Table1", 1, &code), 0);
+  SetWindowTextA(hCodeView, code.c_str());
   DialogState shown = {};
   run = RunDialog(FormatNumber(0), [&](HWND dialog) {
     shown = Capture(dialog);

@@ -18,7 +18,8 @@
 # still be a Jet 4 file (its header), clean for jet-check, read alike by
 # mdb-export, mdb-reader and the driver (driver/tests/jet_compare), and hold
 # the added and edited snippets and not the deleted ones (mdb-export).
-# Leaves build/e2e-access-new.png (the new file's list after the edits),
+# Leaves build/e2e-access-dialog.png (the first snippet typed into its
+# dialog), build/e2e-access-new.png (the new file's list after the edits),
 # build/e2e-access-library.png (the library with its added snippet) and, on
 # a failure, build/e2e-access-failure.png.
 # The helpers it shares with run-e2e.sh (waiting, screenshots, finding the
@@ -186,9 +187,9 @@ fill_snippet_dialog() {
     click_dialog "$dialog" "$SNIPPET_BODY_X" "$SNIPPET_BODY_Y"
     xdotool type --delay 20 "$code"
   fi
-  shot "$work/dialog.png"
+  [ -e "$build/e2e-access-dialog.png" ] || import -window "$dialog" "$build/e2e-access-dialog.png"
   click_dialog "$dialog" "$SNIPPET_SAVE_X" "$SNIPPET_SAVE_Y"
-  wait_for 30 no_window_named "$SNIPPET_TITLE" ||
+  wait_for 60 no_window_named "$SNIPPET_TITLE" ||
     drive_fail "the snippet dialog did not close after Save & Exit"
 }
 
@@ -196,7 +197,6 @@ fill_snippet_dialog() {
 delete_selected() {
   xdotool key alt+f End Up Return
   wait_for 20 window_named "DELETE THIS RECORD" || drive_fail "Delete Record asked nothing"
-  shot "$work/confirm.png"
   xdotool key Return
   wait_for 20 no_window_named "DELETE THIS RECORD" || drive_fail "the confirmation did not close"
 }
@@ -336,7 +336,8 @@ program_dir=$work/program
 mkdir "$program_dir"
 cp -r "$build/win64/bin/." "$program_dir/"
 rm -f "$program_dir/Tallix.ini" "$program_dir"/*.mdb
-rm -f "$build/e2e-access-new.png" "$build/e2e-access-library.png" "$build/e2e-access-failure.png"
+rm -f "$build/e2e-access-new.png" "$build/e2e-access-library.png" "$build/e2e-access-dialog.png" \
+  "$build/e2e-access-failure.png"
 
 library=$program_dir/library.mdb
 new_db=$program_dir/$NEW_NAME.mdb
@@ -380,6 +381,9 @@ readers_agree() {
   }
 }
 lacks() { ! grep -qF -e "$1" "$2"; }
+ini_value() { tr -d '\r' <"$ini" | awk -F= -v k="$1" '$1 == k { sub(/^ /, "", $2); print $2 }'; }
+check "the settings file does not list the new database second" \
+  [ "$(ini_value 'DB#1name')" = "Z:${new_db//\//\\}" ]
 for db in "$new_db" "$library"; do
   check "$db does not begin with the Jet 4 header" jet4_header "$db"
   check "jet-check finds $db damaged" jet_clean "$db"

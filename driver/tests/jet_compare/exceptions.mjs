@@ -1,3 +1,5 @@
+import { NULL_FIELD } from "./canonical.mjs";
+
 // The one table of known, explained disagreements between the readers.
 // Each entry excuses one reader's wrong value of one field (column) of the
 // named tables of one file: `accepts(mine, right)` holds only where its
@@ -45,6 +47,10 @@ function AccessDateOfLinear(linear) {
   return Text(DAY_ZERO_MS + (day + Math.abs(value - day)) * DAY_MS);
 }
 
+// libmdb hands a zero-length text over with no bytes, as it hands NULL, and
+// mdb-export writes both as nothing; the other readers keep them apart.
+const EmptyTextAsNull = (mine, right) => mine === NULL_FIELD && right === "";
+
 export const EXCEPTIONS = [
   {
     reader: "mdb-export",
@@ -87,5 +93,25 @@ export const EXCEPTIONS = [
       "counts back and the fraction's size is the time of day",
     accepts: (mine, right) => mine !== right && mine < "1899-12-30" && AccessDateOfLinear(mine) === right,
     rightFor: (mine) => (mine < "1899-12-30" ? [AccessDateOfLinear(mine)] : []),
+  },
+  {
+    reader: "mdb-export",
+    file: "snippets-50k.mdb",
+    tables: ["Table1"],
+    column: "author",
+    reason:
+      "the large library (driver/bench/data) holds zero-length author texts, which mdb-export " +
+      "writes as it writes NULL",
+    accepts: EmptyTextAsNull,
+  },
+  {
+    reader: "mdb-export",
+    file: "snippets-50k.mdb",
+    tables: ["Table1"],
+    column: "email",
+    reason:
+      "the large library (driver/bench/data) holds zero-length email texts, which mdb-export " +
+      "writes as it writes NULL",
+    accepts: EmptyTextAsNull,
   },
 ];

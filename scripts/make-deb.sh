@@ -72,7 +72,11 @@ indent() { sed -e 's/\r$//' -e 's/^[[:space:]]*$/./' -e 's/^/ /' "$1"; }
   echo "Files: usr/lib/tallix/template.tdb"
   echo "Copyright: the Jackcess authors (an empty database of its test data)"
   echo "License: Apache-2.0"
-  indent "$bin/License-template.txt"
+  # Its notice; the licence's text is Debian's own common copy.
+  indent <(sed -n '1,/^[[:space:]]*$/p' "$bin/License-template.txt" | sed '$d')
+  echo " ."
+  echo " On Debian systems, the full text of the Apache License, Version 2.0, is in"
+  echo " /usr/share/common-licenses/Apache-2.0."
 } >"$stage/usr/share/doc/tallix/copyright"
 {
   echo "tallix ($version) unstable; urgency=medium"

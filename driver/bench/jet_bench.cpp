@@ -99,13 +99,6 @@ bool IsDriverFormat(const std::string &path) {
   return in && std::memcmp(head, "SQLite format 3", 16) == 0;
 }
 
-// Runs sql; returns the driver's diagnostics when it fails, else "".
-std::string TryExecute(ProgramLink &link, const std::string &sql) {
-  SQLFreeStmt(link.stmt, SQL_CLOSE);
-  SQLRETURN rc = SQLExecDirect(link.stmt, (SQLCHAR *)sql.c_str(), (SQLINTEGER)sql.size());
-  return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA ? "" : GetDiagText(SQL_HANDLE_STMT, link.stmt);
-}
-
 // Makes s.converted, the same tables and rows as s.jet in the driver's
 // own format (each table made as CREATE TABLE makes it, its rows copied
 // through SQLite from the Jet tables); a copy made since the file last

@@ -25,7 +25,9 @@ struct LeaksOfFailedRoundsIgnored {
   ~LeaksOfFailedRoundsIgnored() { __lsan_enable(); }
 };
 #else
-struct LeaksOfFailedRoundsIgnored {};
+struct LeaksOfFailedRoundsIgnored {
+  LeaksOfFailedRoundsIgnored() {}
+};
 #endif
 
 namespace {

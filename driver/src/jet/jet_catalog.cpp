@@ -10,12 +10,6 @@ constexpr uint32_t kCatalogPage = 2;
 constexpr int64_t kTableObject = 1;
 constexpr uint32_t kSystemObject = 0x80000002;
 
-const JetColumn *FindColumn(const JetTable &t, const char *name) {
-  for (const JetColumn &c : t.columns)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 // Little-endian reads within a block that may be cut short; false when the
 // bytes are not there.
 bool Read16(const std::string &b, size_t at, unsigned &out) {
@@ -38,9 +32,9 @@ std::string Text(int version, const std::string &b, size_t at, size_t length) {
 
 std::vector<JetCatalogEntry> ReadJetCatalog(const JetFile &file, bool systemTables) {
   const JetTable objects = ReadJetTable(file, kCatalogPage, "MSysObjects");
-  const JetColumn *id = FindColumn(objects, "Id"), *name = FindColumn(objects, "Name"),
-                  *type = FindColumn(objects, "Type"), *flags = FindColumn(objects, "Flags"),
-                  *properties = FindColumn(objects, "LvProp");
+  const JetColumn *id = JetFindColumn(objects, "Id"), *name = JetFindColumn(objects, "Name"),
+                  *type = JetFindColumn(objects, "Type"), *flags = JetFindColumn(objects, "Flags"),
+                  *properties = JetFindColumn(objects, "LvProp");
   if (!id || !name || !type || !flags)
     ThrowJetDamaged(file, kCatalogPage, "the catalogue lacks a field it must have");
   std::vector<JetCatalogEntry> tables;

@@ -229,12 +229,6 @@ void WriteDefinition(JetFile &file, uint32_t definitionPage, std::string bytes) 
   }
 }
 
-const JetColumn *FindColumn(const JetTable &t, const char *name) {
-  for (const JetColumn &c : t.columns)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 // A system table's field by name, or damage when the catalogue lacks it.
 size_t FieldIndex(const JetFile &file, const JetTable &t, const char *name) {
   for (size_t i = 0; i < t.columns.size(); ++i)
@@ -263,9 +257,9 @@ struct CatalogFacts {
 
 CatalogFacts ReadCatalogFacts(const JetFile &file, const JetTable &objects,
                               const std::string &name) {
-  const JetColumn *id = FindColumn(objects, "Id"), *parent = FindColumn(objects, "ParentId"),
-                  *objectName = FindColumn(objects, "Name"), *type = FindColumn(objects, "Type"),
-                  *owner = FindColumn(objects, "Owner");
+  const JetColumn *id = JetFindColumn(objects, "Id"), *parent = JetFindColumn(objects, "ParentId"),
+                  *objectName = JetFindColumn(objects, "Name"),
+                  *type = JetFindColumn(objects, "Type"), *owner = JetFindColumn(objects, "Owner");
   if (!id || !parent || !objectName || !type)
     ThrowJetDamaged(file, kCatalogPage, "the catalogue lacks a field it must have");
   CatalogFacts facts;
@@ -488,7 +482,7 @@ JetTable JetCreateTable(JetFile &file, const TableDef &definition, const std::st
   row[FieldIndex(file, objects, "DateCreate")] = Text(now);
   row[FieldIndex(file, objects, "DateUpdate")] = Text(now);
   row[FieldIndex(file, objects, "Flags")] = Integer(0);
-  if (const JetColumn *owner = FindColumn(objects, "Owner"))
+  if (const JetColumn *owner = JetFindColumn(objects, "Owner"))
     row[owner - objects.columns.data()] = facts.owner;
   JetInsertTableRow(file, objects, row);
   if (haveAces) {

@@ -25,12 +25,6 @@ bool SameName(const std::string &a, const std::string &b) {
                        b.size()) == 0;
 }
 
-const JetColumn *FindColumn(const JetTable &t, const char *name) {
-  for (const JetColumn &c : t.columns)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 // A relationship met by a write, its tables and fields found: the
 // referencing (child) side and the referenced (parent) side, fields as
 // places in table.columns, pair by pair.
@@ -340,7 +334,7 @@ std::vector<JetRelationship> ReadJetRelationships(const JetFile &file) {
                          "szReferencedColumn"};
   const JetColumn *columns[8];
   for (int i = 0; i < 8; ++i)
-    if (!(columns[i] = FindColumn(table, names[i])))
+    if (!(columns[i] = JetFindColumn(table, names[i])))
       ThrowJetDamaged(file, definitionPage,
                       std::string("MSysRelationships lacks its field ") + names[i]);
   struct Pair {

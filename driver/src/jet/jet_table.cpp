@@ -180,6 +180,12 @@ size_t JetFixedSize(const JetColumn &c) {
   }
 }
 
+const JetColumn *JetFindColumn(const JetTable &table, const std::string &name) {
+  for (const JetColumn &c : table.columns)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 AccessType JetAccessType(const JetColumn &c) {
   switch (c.type) {
     case kJetBool:

@@ -97,6 +97,10 @@ size_t JetAutoNumberOffset(int version);
 // Throws DriverError HY000 naming the file and page where it is damaged.
 JetTable ReadJetTable(const JetFile &file, uint32_t definitionPage, const std::string &name);
 
+// The column of table named name exactly (letter case counting, as the
+// system tables' fields are looked up), or nullptr.
+const JetColumn *JetFindColumn(const JetTable &table, const std::string &name);
+
 // The Access type the driver serves a column as, and for text its size in
 // characters: numeric (scaled decimal) fields as Double, GUIDs as their
 // 38-character text, binary and OLE data and kinds this reader does not

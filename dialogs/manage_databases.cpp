@@ -94,7 +94,7 @@ void ScanProgramFolder() {
   if (search == INVALID_HANDLE_VALUE) {
     if (DBCount() == 0) {
       std::string text = "You must download the Message Database files located at \r\n" +
-                         DownloadNotice + "\r\n" +
+                         MakeDownloadNotice() + "\r\n" +
                          "in order to use this database viewer or provide your own files.";
       ShowMessageBox(text.c_str(), "TALLIX Database Explorer located no database files!",
                      MB_ICONINFORMATION);
@@ -227,7 +227,7 @@ static void NewDatabase() {
         "The file 'Template.tdb' has been deleted TALLIX cannot continue\r\n"
         "please copy it back to application folder\r\n"
         "You can get a new copy from the TALLIX website at:\r\n" +
-        DownloadNotice;
+        MakeDownloadNotice();
     ShowPlainMessage(text);
     return;
   }

@@ -108,7 +108,7 @@ HMODULE FindHtmlHelpModule() {
 }
 
 void ShowAboutBox() {
-  const std::string notice = DownloadNotice.empty() ? MakeDownloadNotice() : DownloadNotice;
+  const std::string notice = MakeDownloadNotice();
   const std::string text = std::string("  ORVO TALLIX Database Explorer Version$ ") +
                            ProgramVersion + "\r\n" + "  by the TALLIX developers" + "\r\n\r\n" +
                            "Built with:" + "\r\n" +

@@ -165,7 +165,6 @@ void FormLoad() {
   MaxRowCount = kDefaultRowLimit;
   HiliteWords.clear();
   IniSettings.SplitterH = 50;
-  DownloadNotice = MakeDownloadNotice();
   if (!LoadLibraryA("Scilexer.DLL"))
     MessageBoxA(nullptr, "The Scintilla.DLL could not be loaded.", "Error loading Scintilla",
                 MB_ICONERROR);

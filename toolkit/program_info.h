@@ -11,7 +11,7 @@ constexpr const char *ProgramVersion = "1.07";
 
 // The three addresses, on a domain reserved for examples until the project
 // has a site of its own. The download page and the support address make
-// DownloadNotice; the updater is handed the update list.
+// the download notice; the updater is handed the update list.
 constexpr const char *DownloadPageAddress = "http://tallix.example.org/tallix_downloads.html";
 constexpr const char *SupportMailAddress = "support@tallix.example.org";
 constexpr const char *UpdateListAddress = "http://tallix.example.org/Downloads/Updates.dat";

@@ -8,4 +8,3 @@ int SearchResultsShown;
 int ListReady = 1;
 ListCell CurrentCell;
 std::string HiliteWords;
-std::string DownloadNotice;

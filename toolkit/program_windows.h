@@ -43,7 +43,4 @@ extern ListCell CurrentCell;
 // by the code view's highlighting.
 extern std::string HiliteWords;
 
-// The download-page line and the support line (About box, first run).
-extern std::string DownloadNotice;
-
 #endif

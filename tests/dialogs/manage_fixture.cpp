@@ -97,7 +97,6 @@ void ManageDatabasesTest::SetUp() {
   ASSERT_TRUE(CopyTemplateDatabase(folder + "template.tdb"))
       << "no template.tdb in " << BuiltProgramFolder();
   IniFile = folder + "Tallix.ini";
-  DownloadNotice = MakeDownloadNotice();
   DBList.clear();
   owner = CreateWindowExA(0, "static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600, 400,
                           nullptr, nullptr, nullptr, nullptr);

@@ -316,12 +316,9 @@ void CALLBACK PictureThenOk(HWND dialog, UINT, UINT_PTR timer, DWORD) {
 }
 
 TEST_F(HelpAboutTest, AboutBoxLineByLine) {
-  const std::string savedNotice = DownloadNotice;
-  DownloadNotice = MakeDownloadNotice();
   WatchDialogs([](HWND dialog) { SetTimer(dialog, 1, 100, PictureThenOk); });
   ShowAboutBox();
   StopWatchingDialogs();
-  DownloadNotice = savedNotice;
   ASSERT_EQ(1u, SeenDialogs().size());
   EXPECT_EQ("ORVO TALLIX Database Explorer", SeenDialogs()[0].caption);
   const std::vector<std::string> expected = {

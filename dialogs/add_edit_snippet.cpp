@@ -11,11 +11,7 @@
 #include "toolkit/anchors.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
-#include "toolkit/list_view.h"
 #include "toolkit/message_box.h"
-#include "toolkit/program_windows.h"
-
-std::string SnippetToEdit = "-1";
 
 const char SnippetDialogTitle[] = "TALLIX - Add/Edit Snippet";
 const char *const SnippetTypes[8] = {"All",      "Console code", "GUI code",   "Graphics code",
@@ -28,6 +24,12 @@ int SnippetRow = -1;
 int SnippetRecordID = -1;
 
 namespace {
+
+// What AddEditSnippet was given, while the dialog is open.
+const SnippetRowRecord *OpenedSnippet;
+const std::string *SearchWords;
+// The file of the snippet being edited; "" in add mode.
+std::string EditedPath;
 
 // Scrolling sideways lets a field take text wider than itself: without it a
 // paste is cut at the field's width, silently, and the cut text is saved.
@@ -99,6 +101,7 @@ void StorePlacement(HWND dialog) {
 void EnterAddMode(HWND dialog) {
   SnippetRow = -1;
   SnippetRecordID = -1;
+  EditedPath.clear();
   ClearSnippetFields(dialog);
 }
 
@@ -111,11 +114,11 @@ void OpenSnippetDialog(HWND dialog) {
   SetFormIcon(dialog, 300);
   PlaceSnippetDialog(dialog);
   FillSnippetLists(dialog);
-  // A row the results list does not hold has no snippet to edit.
-  SnippetRow = (int)NumberFromText(SnippetToEdit);
-  if (SnippetRow < 0 || SnippetRow >= GetRowCount(hResultsList)) SnippetRow = -1;
-  SnippetRecordID = SnippetRow == -1 ? -1 : LoadSnippetFields(dialog, SnippetRow);
-  ConfigureCodeView(Item(dialog, kSnippetBody), HiliteWords);
+  const SnippetRowRecord &snippet = *OpenedSnippet;
+  SnippetRow = snippet.row < 0 ? -1 : snippet.row;
+  SnippetRecordID = SnippetRow == -1 ? -1 : LoadSnippetFields(dialog, snippet);
+  EditedPath = SnippetRow == -1 ? "" : GetDBPathNameFromID((int)NumberFromText(snippet.database));
+  ConfigureCodeView(Item(dialog, kSnippetBody), *SearchWords);
   ShowWindow(dialog, SW_SHOW);
 }
 
@@ -229,21 +232,17 @@ void FillSnippetLists(HWND dialog) {
   SendMessageA(databases, CB_SETCURSEL, 0, 0);
 }
 
-int LoadSnippetFields(HWND dialog, int row) {
-  SetText(Item(dialog, kSnippetAuthor),
-          TrimText(GetCellText(hResultsList, row, AuthorColumn)).c_str());
-  SetText(Item(dialog, kSnippetEmail),
-          TrimText(GetCellText(hResultsList, row, EmailColumn)).c_str());
-  SetText(Item(dialog, kSnippetSubject),
-          TrimText(GetCellText(hResultsList, row, SubjectColumn)).c_str());
-  SelectListEntry(dialog, kSnippetDatabase,
-                  NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)));
-  SelectListEntry(dialog, kSnippetType, NumberFromText(GetCellText(hResultsList, row, TypeColumn)));
-  SetText(Item(dialog, kSnippetBody), GetText(hCodeView).c_str());
-  return (int)NumberFromText(GetCellText(hResultsList, row, IdColumn));
+int LoadSnippetFields(HWND dialog, const SnippetRowRecord &snippet) {
+  SetText(Item(dialog, kSnippetAuthor), TrimText(snippet.author).c_str());
+  SetText(Item(dialog, kSnippetEmail), TrimText(snippet.email).c_str());
+  SetText(Item(dialog, kSnippetSubject), TrimText(snippet.subject).c_str());
+  SelectListEntry(dialog, kSnippetDatabase, NumberFromText(snippet.database));
+  SelectListEntry(dialog, kSnippetType, NumberFromText(snippet.type));
+  SetText(Item(dialog, kSnippetBody), snippet.body.c_str());
+  return (int)NumberFromText(snippet.id);
 }
 
-int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
+int SaveSnippetFromDialog(HWND dialog, const std::string &editedPath, int recordID) {
   const std::string subject = FieldText(dialog, kSnippetSubject);
   if (subject.empty()) {
     ShowPlainMessage("Please Add a subject name to search by");
@@ -283,10 +282,7 @@ int SaveSnippetFromDialog(HWND dialog, int row, int recordID) {
     }
   }
   const int type = (int)SendDlgItemMessageA(dialog, kSnippetType, CB_GETCURSEL, 0, 0);
-  const int database = DBIndexFromCombo(Item(dialog, kSnippetDatabase), -1);
-  // The file of the row being edited; an edit with another file chosen adds.
-  const std::string editedPath =
-      GetDBPathNameFromID((int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)));
+  const int database = DBIndexFromCombo(Item(dialog, kSnippetDatabase), -1, DBComboEvery);
   return PutSnippetinDB(GetDBPathNameFromID(database), "Table1", subject, author, email, type,
                         GetText(body), editedPath, recordID) != 0;
 }
@@ -315,14 +311,14 @@ INT_PTR CALLBACK AddEditSnippetProc(HWND dialog, UINT message, WPARAM wParam, LP
       if (HIWORD(wParam) != BN_CLICKED) break;
       switch (LOWORD(wParam)) {
         case kSnippetSaveExit:
-          if (SaveSnippetFromDialog(dialog, SnippetRow, SnippetRecordID) == 0) {
+          if (SaveSnippetFromDialog(dialog, EditedPath, SnippetRecordID) == 0) {
             SnippetsWritten++;
             EndDialog(dialog, 0);
           }
           break;
         case kSnippetSaveAdd:
           // Database, type, author and e-mail stay for the next new snippet.
-          if (SaveSnippetFromDialog(dialog, SnippetRow, SnippetRecordID) == 0) {
+          if (SaveSnippetFromDialog(dialog, EditedPath, SnippetRecordID) == 0) {
             SnippetsWritten++;
             EnterAddMode(dialog);
           }
@@ -345,14 +341,19 @@ INT_PTR CALLBACK AddEditSnippetProc(HWND dialog, UINT message, WPARAM wParam, LP
       SnippetDialog = nullptr;
       SnippetRow = -1;
       SnippetRecordID = -1;
+      EditedPath.clear();
       break;
   }
   return 0;
 }
 
-int AddEditSnippet(HWND owner) {
+int AddEditSnippet(HWND owner, const SnippetRowRecord &snippet, const std::string &searchWords) {
   SnippetsWritten = 0;
+  OpenedSnippet = &snippet;
+  SearchWords = &searchWords;
   RunMemoryDialog(AddEditSnippetProc, SnippetDialogTitle, owner, 30, 30, 260, 190,
                   WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, WS_EX_WINDOWEDGE, "", 0);
+  OpenedSnippet = nullptr;
+  SearchWords = nullptr;
   return SnippetsWritten;
 }

@@ -7,14 +7,21 @@
 
 #include <string>
 
-// What the caller hands the dialog: "-1" for a new snippet, otherwise the
-// results-list row to edit written with FormatNumber.
-extern std::string SnippetToEdit;
+// The snippet the dialog opens with, as the results list shows it: the
+// row, its cells' texts as the list holds them, and the body the code view
+// shows. Row -1 (the rest empty): a new snippet.
+struct SnippetRowRecord {
+  int row = -1;
+  std::string id, author, email, subject, type, database;  // the ID, ..., DB columns
+  std::string body;
+};
 
-// Runs the dialog modally over owner and returns how many snippets it
-// wrote (Save & Add may write several, Cancel after them keeps them). The
-// caller refreshes the results list afterwards by its own rule.
-int AddEditSnippet(HWND owner);
+// Runs the dialog modally over owner for snippet, its body highlighted
+// with searchWords (lower case, each followed by one blank), and returns
+// how many snippets it wrote (Save & Add may write several, Cancel after
+// them keeps them). The caller refreshes the results list afterwards by
+// its own rule.
+int AddEditSnippet(HWND owner, const SnippetRowRecord &snippet, const std::string &searchWords);
 
 // The dialog's controls (the labels have ids 3606, 3608, 3610, 3613, 3614).
 const int kSnippetBody = 3601;  // "Scintilla"
@@ -57,14 +64,14 @@ extern int SnippetRecordID;
 // both.
 void FillSnippetLists(HWND dialog);
 
-// Copies results-list row into the dialog: author, e-mail and subject
-// (columns 2, 3, 4, trimmed, whole), the database (column 7) and type
-// (column 6) entries, and the main code view's whole text as the body.
-// Returns the row's ID (column 0), 0 when it is not a number.
-int LoadSnippetFields(HWND dialog, int row);
+// Copies snippet into the dialog: author, e-mail and subject (trimmed,
+// whole), the database and type entries its numbers name, and the body.
+// Returns its ID, 0 when it is not a number.
+int LoadSnippetFields(HWND dialog, const SnippetRowRecord &snippet);
 
 // Saves the dialog's snippet through PutSnippetinDB into the chosen database:
-// adds it (recordID -1) or edits record recordID of row. Refused, with a
+// adds it (recordID -1) or edits record recordID of the file at editedPath,
+// which turns into an add when another database is chosen. Refused, with a
 // message and nothing written: a subject of blanks only, an empty body, an
 // empty database list, a subject, author or e-mail that holds a character
 // the ANSI code page lacks (the message names the field and the first such
@@ -72,7 +79,7 @@ int LoadSnippetFields(HWND dialog, int row);
 // (the message names the field), and what PutSnippetinDB refuses (a body
 // longer than SnippetCodeLimit). Returns 0 when the snippet was written, 1
 // when not; the dialog then keeps everything typed.
-int SaveSnippetFromDialog(HWND dialog, int row, int recordID);
+int SaveSnippetFromDialog(HWND dialog, const std::string &editedPath, int recordID);
 
 // Empties the subject and the body; author, e-mail and both lists stay.
 void ClearSnippetFields(HWND dialog);

@@ -14,7 +14,6 @@
 #include "toolkit/list_view.h"
 #include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 #include <cderr.h>
 #include <commctrl.h>
@@ -25,9 +24,11 @@
 #include <string>
 #include <vector>
 
-// The open dialog's two lists and its context menu; null while it is closed.
+// The open dialog's two lists and its context menu, and what the main window
+// shows; null while it is closed.
 static HWND NamesList, RemoveList;
 static HMENU RowMenu;
+static const ShownSettingsRecord *Shown;
 
 static std::string LowerText(std::string text) {
   for (char &c : text) c = (char)std::tolower((unsigned char)c);
@@ -57,7 +58,7 @@ static std::string PickerFailureText() {
          ").\r\nNo file was added to the database list.";
 }
 
-void SelectDataFiles() {
+void SelectDataFiles(const ShownSettingsRecord &shown) {
   std::string result =
       FileDialog("Select data files to search", "Database Files (.mdb)|*.mdb|All Files(*.*)|*.*|",
                  0, GetActiveWindow(), OFN_ALLOWMULTISELECT, nullptr, nullptr, nullptr);
@@ -82,7 +83,7 @@ void SelectDataFiles() {
     DBRefusal why;
     if (AddDBToList(path, 1, &why) < 0) refused += "\r\n" + path + ": " + RefusalText(why);
   }
-  PutSettingsToIni(IniFile);
+  PutSettingsToIni(IniFile, shown);
   if (!refused.empty())
     ShowPlainMessage("These files were not added to the database list:" + refused);
 }
@@ -168,13 +169,11 @@ static void ApplyDBLists() {
   }
 }
 
-// DBList and the database selector rebuilt as reading the settings file
-// back would rebuild them, from the entries in memory: removed entries (and
-// any whose file is gone) leave.
+// DBList rebuilt as reading the settings file back would rebuild it, from
+// the entries in memory: removed entries (and any whose file is gone) leave.
 static void KeepDBListInMemory() {
   std::vector<DBEntry> entries;
   entries.swap(DBList);
-  if (hDatabaseCombo) SendMessageA(hDatabaseCombo, CB_RESETCONTENT, 0, 0);
   for (const DBEntry &entry : entries) {
     std::string path = DBEntryPath(entry);
     if (FileExists(path)) AddDBToList(path, entry.Checked);
@@ -190,7 +189,7 @@ static void KeepDBListInMemory() {
 static void ConfirmDBLists() {
   ApplyDBLists();
   if (FileExists(IniFile)) PurgeDBEntriesFromIni(IniFile);
-  if (PutSettingsToIni(IniFile)) {
+  if (PutSettingsToIni(IniFile, *Shown)) {
     GetSettingsFromIni(IniFile);
     return;
   }
@@ -370,7 +369,7 @@ static INT_PTR CALLBACK ManageDatabasesProc(HWND dialog, UINT message, WPARAM wP
           EndDialog(dialog, 0);
           break;
         case kManageAddDB:
-          SelectDataFiles();
+          SelectDataFiles(*Shown);
           FillDBLists();
           break;
         case kManageNewDB:
@@ -396,7 +395,9 @@ static INT_PTR CALLBACK ManageDatabasesProc(HWND dialog, UINT message, WPARAM wP
   return 0;
 }
 
-void ManageDatabases(HWND owner) {
+void ManageDatabases(HWND owner, const ShownSettingsRecord &shown) {
+  Shown = &shown;
   RunMemoryDialog(ManageDatabasesProc, "Manage Databases", owner, 50, 50, 260, 230, 0, 0, nullptr,
                   0);
+  Shown = nullptr;
 }

@@ -5,12 +5,15 @@
 
 #include <windows.h>
 
+#include "settings/settings_file.h"  // ShownSettingsRecord
+
 // The "Select data files to search" picker: adds every chosen file, marked
-// for searching, and writes the settings file. A cancelled picker changes
-// nothing. Files the user picked that are not added are named, with why,
-// in one message box after the picker closes; a picker that failed (too
-// many files picked at once for it to hand over) adds none and says so.
-void SelectDataFiles();
+// for searching, and writes the settings file with shown, what the main
+// window shows. A cancelled picker changes nothing. Files the user picked
+// that are not added are named, with why, in one message box after the
+// picker closes; a picker that failed (too many files picked at once for
+// it to hand over) adds none and says so.
+void SelectDataFiles(const ShownSettingsRecord &shown);
 
 // First run: adds every .mdb file of the program folder; finding none while
 // DBList is empty, says where database files come from.
@@ -32,8 +35,10 @@ enum {
   kManageMenuDown = 3551
 };
 
-// Runs the Manage Databases dialog modally over owner. The caller then
-// selects entry 0 of the database selector and lists it.
-void ManageDatabases(HWND owner);
+// Runs the Manage Databases dialog modally over owner; the settings file it
+// writes takes shown, what the main window shows (which stays as it is
+// while the dialog is open). The caller then offers DBSelectorNames in the
+// database selector, selects entry 0 and lists it.
+void ManageDatabases(HWND owner, const ShownSettingsRecord &shown);
 
 #endif

@@ -8,7 +8,6 @@
 
 #include "dialogs/centering.h"
 #include "toolkit/forms.h"
-#include "toolkit/program_windows.h"
 
 std::vector<char> FileDialogBuffer;
 DWORD FileDialogError;
@@ -122,12 +121,10 @@ const char *FileDialog(const char *title, const char *filter, int save, HWND own
   return FileDialogBuffer.data();
 }
 
-// Puts the font window shows into FontChoice, its size in whole points:
-// its WM_GETFONT, the system font when it has none, the control font when
-// there is no window.
-static void TakeShownFont(HWND window) {
-  HFONT font = window ? (HFONT)SendMessageA(window, WM_GETFONT, 0, 0) : nullptr;
-  if (!font) font = (HFONT)GetStockObject(window ? SYSTEM_FONT : DEFAULT_GUI_FONT);
+// Puts font, as drawn, into FontChoice, its size in whole points; the
+// control font when font is null.
+static void TakeShownFont(HFONT font) {
+  if (!font) font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
   FontChoice.LogFont = LOGFONTA{};
   GetObjectA(font, sizeof FontChoice.LogFont, &FontChoice.LogFont);
   // The face and metrics of the font as drawn: a list's own font may name
@@ -145,7 +142,7 @@ static void TakeShownFont(HWND window) {
   ReleaseDC(nullptr, screen);
 }
 
-BOOL FontDialog(int useCurrent, HWND owner) {
+BOOL FontDialog(int useCurrent, HWND owner, HFONT listFont) {
   // The picker writes into its LOGFONT while the user browses; it works on
   // a copy so that a cancelled pick leaves FontChoice as it was.
   LOGFONTA picked;
@@ -157,8 +154,7 @@ BOOL FontDialog(int useCurrent, HWND owner) {
   if (useCurrent) {
     // Nothing chosen yet: the picker starts from the font the list shows,
     // so that OK without a change keeps it.
-    if (!FontChoice.LogFont.lfFaceName[0] || FontChoice.PointSize <= 0)
-      TakeShownFont(hResultsList);
+    if (!FontChoice.LogFont.lfFaceName[0] || FontChoice.PointSize <= 0) TakeShownFont(listFont);
     HDC screen = GetDC(nullptr);
     FontChoice.LogFont.lfHeight =
         -MulDiv(FontChoice.PointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);

@@ -58,11 +58,11 @@ const char *FileDialog(const char *title, const char *filter, int save, HWND own
 
 // Opens the font picker on FontChoice: with useCurrent its face name and
 // PointSize (and Colour) are the start, or, while either is not set (no
-// face, no size), the font the results list shows now (hResultsList; the
-// control font without a list); else DEFAULT_GUI_FONT. Returns
-// nonzero when a font was chosen; FontChoice then holds it, PointSize in
-// whole points (tenths dropped). Otherwise FontChoice keeps the start
-// values: lfHeight from PointSize, or the DEFAULT_GUI_FONT font.
-BOOL FontDialog(int useCurrent, HWND owner);
+// face, no size), listFont, the font the results list shows now (the
+// control font when null); else DEFAULT_GUI_FONT. Returns nonzero when a
+// font was chosen; FontChoice then holds it, PointSize in whole points
+// (tenths dropped). Otherwise FontChoice keeps the start values: lfHeight
+// from PointSize, or the DEFAULT_GUI_FONT font.
+BOOL FontDialog(int useCurrent, HWND owner, HFONT listFont);
 
 #endif

@@ -14,6 +14,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/search_marks.h"
+#include "mainwindow/window_settings.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
 #include "store/listing.h"
@@ -213,7 +214,7 @@ void CopyCodeToClipboard() {
 }
 
 void SaveBeforeExit() {
-  PutSettingsToIni(IniFile);
+  PutSettingsToIni(IniFile, ReadShownSettings());
   FreeResultGrid();
 }
 
@@ -222,8 +223,14 @@ void ExitProgram() {
   EndProgram(0);
 }
 
+void SelectDataFilesAndOffer() {
+  SelectDataFiles(ReadShownSettings());
+  FillDatabaseSelector();
+}
+
 void ManageDatabasesAndList() {
-  ManageDatabases(hMainForm);
+  ManageDatabases(hMainForm, ReadShownSettings());
+  FillDatabaseSelector();
   SendMessageA(hDatabaseCombo, CB_SETCURSEL, 0, 0);
   ListSelectedDatabase();
 }
@@ -250,8 +257,7 @@ void RefreshAfterEdit() {
 
 // A dialog that wrote nothing leaves the list as it was, selection and all.
 void AddNewSnippet(bool listDatabase) {
-  SnippetToEdit = "-1";
-  if (AddEditSnippet(hMainForm) == 0) return;
+  if (AddEditSnippet(hMainForm, SnippetRowRecord(), HiliteWords) == 0) return;
   if (listDatabase) SearchResultsShown = 0;
   RefreshAfterEdit();
 }
@@ -261,8 +267,7 @@ void AddNewSnippet(bool listDatabase) {
 // view's, which shows the selected row.
 void EditSelectedSnippet() {
   int selected = GetSelectedRow(hResultsList);
-  SnippetToEdit = FormatNumber(selected);
-  if (AddEditSnippet(hMainForm) > 0) RefreshAfterEdit();
+  if (AddEditSnippet(hMainForm, SnippetRowShown(selected), HiliteWords) > 0) RefreshAfterEdit();
   EnsureRowVisible(hResultsList, selected, FALSE);
 }
 

@@ -52,8 +52,12 @@ void SaveBeforeExit();
 // "Exit": SaveBeforeExit, then EndProgram(0); the window is not destroyed.
 void ExitProgram();
 
-// "Manage database file(s)": the dialog, then the first database chosen in
-// the selector and listed.
+// "Select data files to search": the picker, then the database selector
+// offers what it added, its choice kept.
+void SelectDataFilesAndOffer();
+
+// "Manage database file(s)": the dialog, then the database selector filled
+// again and its first database chosen and listed.
 void ManageDatabasesAndList();
 
 // A command message from the database selector: a drop-down opens its list

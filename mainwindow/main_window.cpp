@@ -37,7 +37,7 @@ static LRESULT MsgCommand(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   switch (id) {
     case IDM_SEARCH_FILES:
-      SelectDataFiles();
+      SelectDataFilesAndOffer();
       break;
     case IDM_MANAGE_DATABASES:
       ManageDatabasesAndList();

@@ -51,7 +51,7 @@ void NoteListCut() {
 
 void ListSelectedDatabase() {
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_APPSTARTING));
-  CurrentDBIndex = DBIndexFromCombo(hDatabaseCombo, -1);
+  CurrentDBIndex = DBIndexFromCombo(hDatabaseCombo, -1, DBComboChecked);
   ClearRows(hResultsList);
   RowLimitReached = 0;
   std::vector<ListRow> rows;
@@ -70,6 +70,20 @@ SnippetRef SelectedSnippet() {
   const int row = GetSelectedRow(hResultsList);
   return {(int)NumberFromText(GetCellText(hResultsList, row, IdColumn)),
           GetDBPathNameFromID((int)NumberFromText(GetCellText(hResultsList, row, DatabaseColumn)))};
+}
+
+SnippetRowRecord SnippetRowShown(int row) {
+  SnippetRowRecord snippet;
+  if (row < 0 || row >= GetRowCount(hResultsList)) return snippet;
+  snippet.row = row;
+  snippet.id = GetCellText(hResultsList, row, IdColumn);
+  snippet.author = GetCellText(hResultsList, row, AuthorColumn);
+  snippet.email = GetCellText(hResultsList, row, EmailColumn);
+  snippet.subject = GetCellText(hResultsList, row, SubjectColumn);
+  snippet.type = GetCellText(hResultsList, row, TypeColumn);
+  snippet.database = GetCellText(hResultsList, row, DatabaseColumn);
+  snippet.body = GetText(hCodeView);
+  return snippet;
 }
 
 void SelectFirstRow() {
@@ -142,11 +156,17 @@ void ApplyListFont(HWND list, const std::string &face, int points) {
   ListFont = font;
 }
 
+// The font list draws with: its own, the system font when it has none.
+static HFONT ShownListFont(HWND list) {
+  HFONT font = (HFONT)SendMessageA(list, WM_GETFONT, 0, 0);
+  return font ? font : (HFONT)GetStockObject(SYSTEM_FONT);
+}
+
 void ChangeListviewFont(HWND list) {
   lstrcpynA(FontChoice.LogFont.lfFaceName, IniSettings.LV_Font.c_str(),
             sizeof FontChoice.LogFont.lfFaceName);
   FontChoice.PointSize = IniSettings.LV_FontSize;
-  if (FontDialog(1, hMainForm)) {
+  if (FontDialog(1, hMainForm, ShownListFont(list))) {
     IniSettings.LV_Font = FontChoice.LogFont.lfFaceName;
     IniSettings.LV_FontSize = FontChoice.PointSize;
     ApplyListFont(list, IniSettings.LV_Font, IniSettings.LV_FontSize);

@@ -9,7 +9,8 @@
 
 #include <string>
 
-#include "store/snippet_store.h"  // SnippetRef
+#include "dialogs/add_edit_snippet.h"  // SnippetRowRecord
+#include "store/snippet_store.h"       // SnippetRef
 
 // Font, extended styles and the eight columns; once, at start-up.
 void CreateResultColumns();
@@ -44,6 +45,11 @@ void ApplyListFont(HWND list, const std::string &face, int points);
 // focused: its ID from IdColumn, its file from DatabaseColumn; ID 0 when no
 // row is selected or its ID is not a number.
 SnippetRef SelectedSnippet();
+
+// What the Add/Edit Snippet dialog edits of results-list row: its cells and
+// the code view's whole text (the code view shows the selected row); row -1
+// and nothing else (a new snippet) when the list holds no such row.
+SnippetRowRecord SnippetRowShown(int row);
 
 // After a listing or a search: what the status line adds when the row limit
 // cut the rows ("" when nothing was cut), and the routine that sets it from

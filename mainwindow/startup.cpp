@@ -13,6 +13,7 @@
 #include "mainwindow/menus.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/search_marks.h"
+#include "mainwindow/window_settings.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
@@ -127,12 +128,13 @@ void SetupMainControls() {
 // scanned, and when that found nothing either the user is asked for files.
 static void RunFirstStart() {
   GetSearchFromIni(IniFile);
+  SetWindowTextA(hSearchBox, IniSettings.Last_Search.c_str());
   ScanProgramFolder();
   if (DBCount() > 0) return;
   ShowPlainMessage(
       " Last Chance to provide your own files.TALLIX Database Explorer located no "
       "database files!");
-  SelectDataFiles();
+  SelectDataFiles(ReadShownSettings());
 }
 
 // The row limit when the settings file holds none.
@@ -185,12 +187,13 @@ void FormLoad() {
   RegisterAnchorParent(hMainForm);
   SetupMainControls();
   SetupKeyboard();
-  GetColumnsFromIni(IniFile);
+  ShowColumnWidths(GetColumnsFromIni(IniFile));
   LayoutSplitter(hSplitter, IniSettings.SplitterH, 0);
   if (!TrimText(IniSettings.LV_Font).empty())
     ApplyListFont(hResultsList, IniSettings.LV_Font, IniSettings.LV_FontSize);
   if (DBCount() == 0) RunFirstStart();
 
+  FillDatabaseSelector();
   SendMessageA(hDatabaseCombo, CB_SETCURSEL, 0, 0);
   ListSelectedDatabase();
 

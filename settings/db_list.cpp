@@ -1,6 +1,5 @@
 #include "settings/db_list.h"
 
-#include "toolkit/program_windows.h"
 #include "toolkit/helpers.h"
 
 #include <windows.h>
@@ -59,17 +58,22 @@ int AddDBToList(const std::string &path, int checked, DBRefusal *refusal) {
   if (FindDBEntry(path) >= 0) return -1;
   *refusal = DBAdded;
   DBList.push_back(entry);
-  if (checked && hDatabaseCombo)
-    SendMessageA(hDatabaseCombo, CB_ADDSTRING, 0, (LPARAM)entry.Name.c_str());
   return DBCount() - 1;
 }
 
-int DBIndexFromCombo(HWND combo, int k) {
+std::vector<std::string> DBSelectorNames() {
+  std::vector<std::string> names;
+  for (const DBEntry &entry : DBList)
+    if (entry.Checked) names.push_back(entry.Name);
+  return names;
+}
+
+int DBIndexFromCombo(HWND combo, int k, DBComboEntries held) {
   if (!combo) return 0;
   if (k < 0) k = (int)SendMessageA(combo, CB_GETCURSEL, 0, 0);
   int entries = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
   if (k < 0 || k >= entries) return 0;
-  if (combo != hDatabaseCombo) return k < DBCount() ? k : 0;
+  if (held == DBComboEvery) return k < DBCount() ? k : 0;
   for (int i = 0, seen = 0; i < DBCount(); i++) {
     if (!DBList[i].Checked) continue;
     if (seen++ == k) return i;

@@ -44,17 +44,24 @@ int FindDBEntry(const std::string &path);
 // Appends the file at path unless refused: refused when no file or folder
 // exists there, or when an entry has the same Folder and Name (letter case
 // ignored, Ext not compared). A listed entry whose file has gone blocks
-// nothing. When appended and checked is nonzero, Name is added to the
-// database selector (hDatabaseCombo, when it exists). Returns the new
-// entry's index, or -1 when refused (then nothing changed); *refusal, when
-// given, says why (DBAdded when appended).
+// nothing. Returns the new entry's index, or -1 when refused (then nothing
+// changed); *refusal, when given, says why (DBAdded when appended).
 int AddDBToList(const std::string &path, int checked, DBRefusal *refusal = nullptr);
 
-// The DBList index of entry k of a database combo box, by position: the
-// main window's selector (hDatabaseCombo) holds the checked entries in list
-// order, so its entry k is the k-th checked entry; any other combo box holds
-// every entry, so entry k is index k. A negative k means the combo box's
-// current entry. 0 for an empty combo box or an entry with no DBList entry.
-int DBIndexFromCombo(HWND combo, int k);
+// What the main window's database selector offers: the Name of every
+// checked entry, in list order.
+std::vector<std::string> DBSelectorNames();
+
+// Which DBList entries a database combo box holds, in list order.
+enum DBComboEntries {
+  DBComboChecked,  // the checked ones (DBSelectorNames): the database selector
+  DBComboEvery     // every entry
+};
+
+// The DBList index of entry k of combo, a combo box holding held, by
+// position: with DBComboChecked its entry k is the k-th checked entry, with
+// DBComboEvery index k. A negative k means the combo box's current entry. 0
+// for no or an empty combo box, or an entry with no DBList entry.
+int DBIndexFromCombo(HWND combo, int k, DBComboEntries held);
 
 #endif

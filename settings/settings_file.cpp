@@ -1,15 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "data/result_grid.h"
-#include "toolkit/forms.h"
 #include "toolkit/helpers.h"
-#include "toolkit/program_windows.h"
-#include "toolkit/splitter.h"
-
-#include <commctrl.h>
-// The component's own header, for the live zoom: the code view's folder
-// builds on the settings, not the other way round.
-#include <Scintilla.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +32,6 @@ int GetRowLimitFromIni(const std::string &file, int def) {
 }
 
 void GetSettingsFromIni(const std::string &file) {
-  if (hDatabaseCombo) SendMessageA(hDatabaseCombo, CB_RESETCONTENT, 0, 0);
   DBList.clear();
 
   IniSettingsRecord &s = IniSettings;
@@ -87,33 +78,20 @@ void GetSettingsFromIni(const std::string &file) {
   }
 }
 
-static int ClientHeight(HWND window) {
-  RECT r;
-  if (!window || !GetClientRect(window, &r)) return 0;
-  return r.bottom - r.top;
+ShownSettingsRecord ShownSettingsFromMemory() {
+  const IniSettingsRecord &s = IniSettings;
+  return {s.left,      s.top,         s.width,     s.height,      s.zoom,
+          s.SplitterH, s.Search_Type, s.Search_In, s.Last_Search, {}};
 }
 
-bool PutSettingsToIni(const std::string &file) {
+bool PutSettingsToIni(const std::string &file, const ShownSettingsRecord &shown) {
   IniSettingsRecord &s = IniSettings;
-  RECT r;
-  if (s.maximized == 0 && hMainForm && GetWindowRect(hMainForm, &r)) {
-    s.left = r.left;
-    s.top = r.top;
-    s.width = r.right - r.left;
-    s.height = r.bottom - r.top;
-  }
-  int zoom = hCodeView ? (int)SendMessageA(hCodeView, SCI_GETZOOM, 0, 0) : s.zoom;
-  // The share the splitter keeps is what start-up gives it back, so the
-  // panes stay put over any number of restarts. The panes' client heights
-  // would not do: the borders and the code view's scroll bar count against
-  // the code view, and the share crept up at every close.
-  int splitter = s.SplitterH;
-  if (const SplitterState *state = GetSplitterState(hSplitter)) {
-    splitter = state->Percent;
-  } else if (hResultsList && hCodeView) {
-    int list = ClientHeight(hResultsList), code = ClientHeight(hCodeView);
-    splitter = list + code == 0 ? 0 : 100 * list / (list + code);
-  }
+  s.left = shown.left;
+  s.top = shown.top;
+  s.width = shown.width;
+  s.height = shown.height;
+  s.Search_Type = shown.searchType;
+  s.Search_In = shown.searchIn;
 
   int failed = 0;
   failed += !PutIniNumber(file, "SCREEN", "maximized", s.maximized);
@@ -123,9 +101,9 @@ bool PutSettingsToIni(const std::string &file) {
   failed += !PutIniPlain(file, "SCREEN", "right", s.width);
   failed += !PutIniPlain(file, "SCREEN", "syntax", s.syntax);
   failed += !PutIniPlain(file, "SCREEN", "wrap", s.wrap);
-  failed += !PutIniPlain(file, "SCREEN", "zoom", zoom);
+  failed += !PutIniPlain(file, "SCREEN", "zoom", shown.zoom);
   failed += !PutIniPlain(file, "SCREEN", "hilite", s.hilite);
-  failed += !PutIniPlain(file, "SCREEN", "SplitterH", splitter);
+  failed += !PutIniPlain(file, "SCREEN", "SplitterH", shown.splitterShare);
   if (s.LV_FontSize != 0) failed += !PutIniPlain(file, "SCREEN", "LV_FontSize", s.LV_FontSize);
   std::string font = TrimText(s.LV_Font);
   if (!font.empty()) failed += !PutIniString(file, "SCREEN", "LV_Font", font);
@@ -145,34 +123,26 @@ bool PutSettingsToIni(const std::string &file) {
   }
   failed += !PutIniNumber(file, "DATABASE", "MaxRowCount", MaxRowCount);
 
-  if (hMatchModeCombo) s.Search_Type = (int)SendMessageA(hMatchModeCombo, CB_GETCURSEL, 0, 0);
-  if (hSearchFieldCombo) s.Search_In = (int)SendMessageA(hSearchFieldCombo, CB_GETCURSEL, 0, 0);
   failed += !PutIniNumber(file, "SEARCH", "Search_In", s.Search_In);
   failed += !PutIniNumber(file, "SEARCH", "Search_Type", s.Search_Type);
-  std::string search = hSearchBox ? GetText(hSearchBox) : s.Last_Search;
-  failed += !PutIniString(file, "SEARCH", "Last_Search", TrimText(search));
+  failed += !PutIniString(file, "SEARCH", "Last_Search", TrimText(shown.searchText));
 
-  if (hResultsList) {
-    for (int k = 0; k < ListColumnCount; k++) {
-      int width = (int)SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0);
-      failed += !PutIniPlain(file, "COLUMNS", "Column" + std::to_string(k), width);
-    }
-  }
+  for (size_t k = 0; k < shown.columnWidths.size(); k++)
+    failed += !PutIniPlain(file, "COLUMNS", "Column" + std::to_string(k), shown.columnWidths[k]);
   return failed == 0;
 }
 
-void GetColumnsFromIni(const std::string &file) {
-  for (int k = 0; k < ListColumnCount; k++) {
-    int width = GetIniInt(file, "COLUMNS", "Column" + std::to_string(k), 40);
-    if (hResultsList) SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, k, MAKELPARAM(width, 0));
-  }
+std::vector<int> GetColumnsFromIni(const std::string &file) {
+  std::vector<int> widths;
+  for (int k = 0; k < ListColumnCount; k++)
+    widths.push_back(GetIniInt(file, "COLUMNS", "Column" + std::to_string(k), 40));
+  return widths;
 }
 
 void GetSearchFromIni(const std::string &file) {
   IniSettings.Search_In = GetIniInt(file, "SEARCH", "Search_In", 0);
   IniSettings.Search_Type = GetIniInt(file, "SEARCH", "Search_Type", 0);
   IniSettings.Last_Search = GetIniString(file, "SEARCH", "Last_Search");
-  if (hSearchBox) SetWindowTextA(hSearchBox, IniSettings.Last_Search.c_str());
 }
 
 void GetWindowFromIni(const std::string &file, const std::string &section, HWND window,

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -42,27 +43,44 @@ constexpr int ListFontSizeFloor = 6, ListFontSizeCeiling = 72;
 // missing or empty.
 int GetRowLimitFromIni(const std::string &file, int def);
 
+// What the main window shows of the settings, as it reads it from its
+// controls for PutSettingsToIni; ShownSettingsFromMemory gives the values a
+// control that does not exist leaves standing.
+struct ShownSettingsRecord {
+  int left, top, width, height;   // the window's normal placement, outer size
+  int zoom;                       // the code view's
+  int splitterShare;              // percent of the list in list + code view height
+  int searchType, searchIn;       // the match mode and search field selectors' entries
+  std::string searchText;         // the search box's, as typed
+  std::vector<int> columnWidths;  // the results list's, from column 0; empty: no list
+};
+
+// The record of IniSettings: placement, zoom, SplitterH, Search_Type,
+// Search_In and Last_Search; no column widths.
+ShownSettingsRecord ShownSettingsFromMemory();
+
 // Reads SCREEN and DATABASE into IniSettings (zoom, SplitterH and
 // LV_FontSize held within their ranges above), MaxRowCount (through
-// GetRowLimitFromIni) and DBList (rebuilt; the database selector refilled).
-// The caller applies what was read: the code view's switches and a result
-// grid of the new row limit.
+// GetRowLimitFromIni) and DBList (rebuilt). The caller applies what was
+// read: the code view's switches, a result grid of the new row limit and
+// the database selector's names (DBSelectorNames).
 // Database entries naming no existing file are left out and the file's
 // entries are rewritten without them, numbered from 0 after MaxRowCount.
 void GetSettingsFromIni(const std::string &file);
 
 // Writes SCREEN, DATABASE, SEARCH and COLUMNS from IniSettings, DBList,
-// MaxRowCount and the main window's live state (placement, zoom, splitter
-// heights, selectors, search box, column widths). Windows that do not exist
-// leave the stored values as they are in memory. Returns false when the
-// file did not take every value (a read-only file or folder, a full disk).
-bool PutSettingsToIni(const std::string &file);
+// MaxRowCount and shown, what the main window shows: its placement and
+// search choices are kept in IniSettings as well, its zoom, splitter share
+// and search text are written only. COLUMNS is written only with column
+// widths. Returns false when the file did not take every value (a
+// read-only file or folder, a full disk).
+bool PutSettingsToIni(const std::string &file, const ShownSettingsRecord &shown);
 
-// Sets the widths of the results list's eight columns from COLUMNS
+// The widths of the results list's eight columns from COLUMNS
 // ("Column0".."Column7", 40 when missing).
-void GetColumnsFromIni(const std::string &file);
+std::vector<int> GetColumnsFromIni(const std::string &file);
 
-// Reads SEARCH into IniSettings and the search box's text.
+// Reads SEARCH into IniSettings; the caller shows Last_Search.
 void GetSearchFromIni(const std::string &file);
 
 // Places window from prefix + ".state", ".left", ".top", ".right",

@@ -9,7 +9,6 @@
 #include "code_view_windows.h"
 #include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
-#include "toolkit/program_windows.h"
 #include "settings/settings_file.h"
 #include "support/test_support.h"
 
@@ -44,7 +43,6 @@ int main(int argc, char **argv) {
     return 1;
   }
   HWND mainWindow = CreateStandInMainWindow(820, 420);
-  hMainForm = mainWindow;
   RECT client;
   GetClientRect(mainWindow, &client);
   HWND view = CreateView(mainWindow, client.right, client.bottom);
@@ -52,8 +50,7 @@ int main(int argc, char **argv) {
   IniSettings.wrap = 0;
   IniSettings.hilite = 1;
   IniSettings.zoom = 0;
-  HiliteWords = "window count ";
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(view, "window count ");
   SetWindowTextA(view, kShownSnippet);
   SendMessageA(view, SCI_GOTOLINE, 8, 0);  // the caret line shows its colour
   ShowWindow(mainWindow, SW_SHOW);

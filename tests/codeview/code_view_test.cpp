@@ -11,7 +11,6 @@
 #include "codeview/scintilla_interface.h"
 #include "settings/settings_file.h"
 #include "toolkit/forms.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -24,21 +23,15 @@ class CodeView : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(LoadEditingComponent());
     savedSettings = IniSettings;
-    savedWords = HiliteWords;
-    savedMainForm = hMainForm;
     mainWindow = CreateStandInMainWindow(700, 500);
     ASSERT_NE(mainWindow, nullptr);
-    hMainForm = mainWindow;
     view = CreateView(mainWindow, 600, 400);
     ASSERT_NE(view, nullptr);
     SetSwitches(1, 0, 1, 0);
-    HiliteWords = "";
   }
   void TearDown() override {
     DestroyWindow(mainWindow);
     IniSettings = savedSettings;
-    HiliteWords = savedWords;
-    hMainForm = savedMainForm;
   }
 
   static void SetSwitches(int syntax, int wrap, int hilite, int zoom) {
@@ -66,8 +59,7 @@ class CodeView : public ::testing::Test {
   }
 
   IniSettingsRecord savedSettings;
-  std::string savedWords;
-  HWND savedMainForm = nullptr;
+  std::string searchWords;  // as the main window hands them over
   HWND mainWindow = nullptr;
   HWND view = nullptr;
 };
@@ -99,7 +91,7 @@ TEST_F(CodeView, EveryStyleTakesItsColourWeightAndTheFixedPitchFont) {
       {SCE_B_HEXNUMBER, RGB(0, 0, 0), kWhite, 0},
       {SCE_B_BINNUMBER, RGB(0, 0, 0), kWhite, 0},
   };
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(view, searchWords);
   for (const Case &c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.style));
     EXPECT_EQ(Ask(SCI_STYLEGETFORE, c.style), (LRESULT)c.fore);
@@ -111,7 +103,7 @@ TEST_F(CodeView, EveryStyleTakesItsColourWeightAndTheFixedPitchFont) {
 }
 
 TEST_F(CodeView, LineNumbersSelectionCaretLineAndGuidesTakeTheProgramsLook) {
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(view, searchWords);
   EXPECT_EQ(Ask(SCI_GETLEXER), SCLEX_VB);
   EXPECT_EQ(Ask(SCI_GETMARGINTYPEN, 0), SC_MARGIN_NUMBER);
   EXPECT_EQ(Ask(SCI_GETMARGINWIDTHN, 0), 25);
@@ -137,7 +129,7 @@ TEST_F(CodeView, SearchWordsLookFollowsHilite) {
   for (const Case &c : cases) {
     SCOPED_TRACE("hilite " + std::to_string(c.hilite));
     SetSwitches(1, 0, c.hilite, 0);
-    ConfigureCodeView(view, HiliteWords);
+    ConfigureCodeView(view, searchWords);
     EXPECT_EQ(Ask(SCI_STYLEGETFORE, SCE_B_KEYWORD4), (LRESULT)kBlack);
     EXPECT_EQ(Ask(SCI_STYLEGETBACK, SCE_B_KEYWORD4), (LRESULT)c.back);
     EXPECT_EQ(Ask(SCI_STYLEGETBOLD, SCE_B_KEYWORD4), c.bold);
@@ -152,25 +144,25 @@ TEST_F(CodeView, WrapFollowsItsSwitch) {
     SCOPED_TRACE(testing::Message()
                  << "syntax " << c.syntax << " wrap " << c.wrap << " hilite " << c.hilite);
     SetSwitches(c.syntax, c.wrap, c.hilite, 0);
-    ConfigureCodeView(view, HiliteWords);
+    ConfigureCodeView(view, searchWords);
     EXPECT_EQ(Ask(SCI_GETWRAPMODE), c.wrap ? SC_WRAP_WORD : SC_WRAP_NONE);
   }
 }
 
 TEST_F(CodeView, SyntaxColouringOffLeavesEveryStylePlainAndTheSearchWordsUnmarked) {
   SetSwitches(1, 0, 1, 0);
-  HiliteWords = "window ";
-  ConfigureCodeView(view, HiliteWords);  // coloured first, so that the plain look is a change
+  searchWords = "window ";
+  ConfigureCodeView(view, searchWords);  // coloured first, so that the plain look is a change
   SetSwitches(0, 0, 1, 0);
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(view, searchWords);
   for (int style = 0; style <= kLastLexicalStyle; style++) ExpectPlainStyle(style);
   ExpectPlainStyle(STYLE_DEFAULT);
 }
 
 TEST_F(CodeView, SyntaxColouringOffFromTheStartSendsNoKeywordList) {
   SetSwitches(0, 0, 1, 0);
-  HiliteWords = "window ";
-  ConfigureCodeView(view, HiliteWords);
+  searchWords = "window ";
+  ConfigureCodeView(view, searchWords);
   ShowStyledText(view, "Dim Window\r\n");
   EXPECT_EQ(Ask(SCI_GETSTYLEAT, 0), SCE_B_IDENTIFIER);
   EXPECT_EQ(Ask(SCI_GETSTYLEAT, 4), SCE_B_IDENTIFIER);
@@ -180,13 +172,13 @@ TEST_F(CodeView, ZoomReturnsToTheLevelReadFromTheSettings) {
   for (int zoom : {0, 3, -2}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     SetSwitches(1, 0, 1, zoom);
-    ConfigureCodeView(view, HiliteWords);
+    ConfigureCodeView(view, searchWords);
     EXPECT_EQ(Ask(SCI_GETZOOM), zoom);
     Ask(SCI_ZOOMIN);
     Ask(SCI_ZOOMIN);
     EXPECT_EQ(Ask(SCI_GETZOOM), zoom + 2);
     IniSettings.wrap = 1;  // a switch toggled: configured again
-    ConfigureCodeView(view, HiliteWords);
+    ConfigureCodeView(view, searchWords);
     EXPECT_EQ(Ask(SCI_GETZOOM), zoom);
   }
 }
@@ -232,8 +224,8 @@ void ExpectTokenStyles(HWND view, const Token *tokens, size_t count) {
 
 TEST_F(CodeView, LexerTriesTheDialectsListsThenTheSearchWordsInLowerCase) {
   // "dim" is in list 0 and "off" in list 2: they keep those lists' styles.
-  HiliteWords = "window dim off ";
-  ConfigureCodeView(view, HiliteWords);
+  searchWords = "window dim off ";
+  ConfigureCodeView(view, searchWords);
   ShowStyledText(view, kSnippet);
   const Token tokens[] = {
       {"' Greets the Window", 0, SCE_B_COMMENT},
@@ -263,7 +255,7 @@ TEST_F(CodeView, LexerTriesTheDialectsListsThenTheSearchWordsInLowerCase) {
 }
 
 TEST_F(CodeView, ListedWordsWithATypeCharacterAreKeywords) {
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(view, searchWords);
   const char text[] = "s = Left$(Mid$(t, 2), 1) + Chr$(13) + Str$(n)\r\n";
   ShowStyledText(view, text);
   const std::string shown = text;
@@ -277,7 +269,7 @@ TEST_F(CodeView, ListedWordsWithATypeCharacterAreKeywords) {
 }
 
 TEST_F(CodeView, NothingIsHighlightedBeforeTheFirstSearch) {
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(view, searchWords);
   ShowStyledText(view, kSnippet);
   const Token tokens[] = {
       {"Window", 1, SCE_B_IDENTIFIER},
@@ -288,11 +280,11 @@ TEST_F(CodeView, NothingIsHighlightedBeforeTheFirstSearch) {
 }
 
 TEST_F(CodeView, NewSearchWordsTakeEffectOnTheTextShown) {
-  HiliteWords = "main ";
-  ConfigureCodeView(view, HiliteWords);
+  searchWords = "main ";
+  ConfigureCodeView(view, searchWords);
   ShowStyledText(view, kSnippet);
-  HiliteWords = "count ";
-  ConfigureCodeView(view, HiliteWords);
+  searchWords = "count ";
+  ConfigureCodeView(view, searchWords);
   Ask(SCI_COLOURISE, 0, -1);
   const Token tokens[] = {
       {"Main", 0, SCE_B_IDENTIFIER},
@@ -308,7 +300,7 @@ TEST_F(CodeView, AnotherViewTakesTheSameLookAndNoMenu) {
   HWND bodyView = CreateView(dialog, 280, 150);
   ASSERT_NE(bodyView, nullptr);
   SetSwitches(1, 1, 1, 0);
-  ConfigureCodeView(bodyView, HiliteWords);
+  ConfigureCodeView(bodyView, searchWords);
   EXPECT_EQ(SendMessageA(bodyView, SCI_GETWRAPMODE, 0, 0), SC_WRAP_WORD);
   EXPECT_EQ(SendMessageA(bodyView, SCI_STYLEGETFORE, SCE_B_KEYWORD, 0), (LRESULT)RGB(0, 0, 220));
   for (int id : {kSyntaxItem, kWrapItem, kHiliteItem}) EXPECT_FALSE(IsItemChecked(mainWindow, id));
@@ -316,8 +308,8 @@ TEST_F(CodeView, AnotherViewTakesTheSameLookAndNoMenu) {
 }
 
 TEST_F(CodeView, AViewThatWasNotCreatedIsLeftAlone) {
-  ConfigureCodeView(nullptr, HiliteWords);
-  ConfigureCodeView(view, HiliteWords);
+  ConfigureCodeView(nullptr, searchWords);
+  ConfigureCodeView(view, searchWords);
   EXPECT_EQ(Ask(SCI_STYLEGETFORE, SCE_B_KEYWORD), (LRESULT)RGB(0, 0, 220));
 }
 

@@ -22,7 +22,6 @@
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -56,14 +55,25 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD) {
   if (currentRun.stayedOpen) SendMessageA(dialog, WM_CLOSE, 0, 0);
 }
 
-// Opens the dialog for snippet ("-1" or a row) over the test window and
-// runs script in it.
-DialogRun RunDialog(const std::string &snippet, DialogScript script) {
-  SnippetToEdit = snippet;
+// Opens the dialog over the test window for a new snippet (row -1) or for
+// a row of the results list, handed over as the main window does (the
+// row's cells and the code view's text), and runs script in it.
+DialogRun RunDialog(int row, DialogScript script) {
+  auto cell = [row](int column) { return GetCellText(StoreList, row, column); };
+  SnippetRowRecord snippet;
+  if (row >= 0)
+    snippet = {row,
+               cell(IdColumn),
+               cell(AuthorColumn),
+               cell(EmailColumn),
+               cell(SubjectColumn),
+               cell(TypeColumn),
+               cell(DatabaseColumn),
+               GetText(StoreCodeView)};
   pendingScript = std::move(script);
   currentRun = DialogRun();
   UINT_PTR timer = SetTimer(nullptr, 0, 1, RunPendingScript);
-  AddEditSnippet(hMainForm);
+  AddEditSnippet(StoreWindow, snippet, "");
   KillTimer(nullptr, timer);
   pendingScript = nullptr;
   return currentRun;
@@ -212,8 +222,8 @@ class AddEditSnippetTest : public StoreTest {
     CurrentDBIndex = index;
     std::vector<ListRow> rows;
     ASSERT_EQ(ListDB(GetDBPathNameFromID(index), &rows), 1);
-    ClearRows(hResultsList);
-    InsertListRows(hResultsList, 0, rows);
+    ClearRows(StoreList);
+    InsertListRows(StoreList, 0, rows);
   }
 
   // The results-list row of record ID; -1 when it is not listed.
@@ -236,12 +246,12 @@ TEST_F(AddEditSnippetTest, OpensEmptyToAddAndWithTheRowsValuesToEdit) {
   int row = RowOf(greeting);
   ASSERT_GE(row, 0);
   const std::string shownCode = "Print \"hi\"\r\n' 'quoted'\r\n";
-  SetWindowTextA(hCodeView, shownCode.c_str());
+  SetWindowTextA(StoreCodeView, shownCode.c_str());
 
   std::vector<int> order;
-  DialogState forNew = {}, forRow = {}, forMissingRow = {};
+  DialogState forNew = {}, forRow = {};
   Texts databases, types;
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     forNew = Capture(dialog);
     databases = Entries(dialog, kSnippetDatabase);
     types = Entries(dialog, kSnippetType);
@@ -257,20 +267,15 @@ TEST_F(AddEditSnippetTest, OpensEmptyToAddAndWithTheRowsValuesToEdit) {
                                      3601, 3602, 3603, 3604, 3605}))
       << "creation order, which is the tab order";
 
-  run = RunDialog(FormatNumber(row), [&](HWND dialog) { forRow = Capture(dialog); });
+  run = RunDialog(row, [&](HWND dialog) { forRow = Capture(dialog); });
   EXPECT_TRUE(run.ran);
   EXPECT_EQ(forRow, (DialogState{"Greeting", "ann", "ann@x.org", shownCode, 1, 2, row, greeting}));
 
-  run = RunDialog(FormatNumber(ListRowCount()),
-                  [&](HWND dialog) { forMissingRow = Capture(dialog); });
-  EXPECT_EQ(forMissingRow, (DialogState{"", "", "", "", 0, 0, -1, -1}))
-      << "a row the list does not hold opens a new snippet";
-
   // A database or type the lists do not hold leaves their first entry shown.
-  SetListCell(hResultsList, " 2", row, 7);
-  SetListCell(hResultsList, " 8", row, 6);
+  SetListCell(StoreList, " 2", row, 7);
+  SetListCell(StoreList, " 8", row, 6);
   DialogState forStrangeRow = {};
-  RunDialog(FormatNumber(row), [&](HWND dialog) { forStrangeRow = Capture(dialog); });
+  RunDialog(row, [&](HWND dialog) { forStrangeRow = Capture(dialog); });
   EXPECT_EQ(forStrangeRow,
             (DialogState{"Greeting", "ann", "ann@x.org", shownCode, 0, 0, row, greeting}));
   EXPECT_TRUE(MessageBoxTexts().empty());
@@ -301,7 +306,7 @@ TEST_F(AddEditSnippetTest, RefusalsKeepTheDialogAndWriteNothing) {
                    (button == kSnippetSaveExit ? ", Save && Exit" : ", Save && Add"));
       ForgetMessageBoxes();
       DialogState typed = {}, after = {};
-      DialogRun run = RunDialog("-1", [&](HWND dialog) {
+      DialogRun run = RunDialog(-1, [&](HWND dialog) {
         Type(dialog, kSnippetSubject, c.subject);
         Type(dialog, kSnippetAuthor, c.author);
         Type(dialog, kSnippetEmail, c.email);
@@ -323,7 +328,7 @@ TEST_F(AddEditSnippetTest, RefusalsKeepTheDialogAndWriteNothing) {
 TEST_F(AddEditSnippetTest, FullLengthFieldsAndABodyOfBlanksAreSavedWhole) {
   std::string path = NewDatabase("snips");
   const std::string subject(255, 's'), author(255, 'a'), email(255, 'e');
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     Type(dialog, kSnippetSubject, subject);
     Type(dialog, kSnippetAuthor, author);
     Type(dialog, kSnippetEmail, email);
@@ -365,7 +370,7 @@ TEST_F(AddEditSnippetTest, APastedFieldKeepsItsWholeTextToSaveOrRefuse) {
       std::string path = NewDatabase("snips" + std::to_string(DBCount()));
       const std::string text(c.length, c.name[0]);
       std::string held;
-      DialogRun run = RunDialog("-1", [&](HWND dialog) {
+      DialogRun run = RunDialog(-1, [&](HWND dialog) {
         Choose(dialog, kSnippetDatabase, DBCount() - 1);
         if (c.id != kSnippetSubject) Type(dialog, kSnippetSubject, "S");
         Type(dialog, kSnippetBody, "b");
@@ -419,7 +424,7 @@ TEST_F(AddEditSnippetTest, ACharacterTheDatabaseCannotStoreIsNamedAndNothingSave
       std::wstring before, after;
       DWORD selStart = 0, selEnd = 0;
       bool focused = false;
-      DialogRun run = RunDialog("-1", [&](HWND dialog) {
+      DialogRun run = RunDialog(-1, [&](HWND dialog) {
         Choose(dialog, kSnippetDatabase, DBCount() - 1);
         Type(dialog, kSnippetSubject, "S");
         Type(dialog, kSnippetBody, "b");
@@ -444,7 +449,7 @@ TEST_F(AddEditSnippetTest, ACharacterTheDatabaseCannotStoreIsNamedAndNothingSave
 
 TEST_F(AddEditSnippetTest, CharactersOfTheCodePageArePastedAndSavedAsTheyAre) {
   std::string path = NewDatabase("snips");
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     Enter(dialog, kSnippetSubject, L"It's \u00e9 \u20ac \"q\"", Entry::Paste);
     Enter(dialog, kSnippetAuthor, L"Zo\u00eb \u00ff", Entry::Paste);
     Type(dialog, kSnippetBody, "b");
@@ -462,7 +467,7 @@ TEST_F(AddEditSnippetTest, CharactersOfTheCodePageArePastedAndSavedAsTheyAre) {
 TEST_F(AddEditSnippetTest, CodePastedWithACharacterTheCodePageLacksIsSavedAsShown) {
   std::string path = NewDatabase("snips");
   std::string shown;
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     Type(dialog, kSnippetSubject, "S");
     ASSERT_TRUE(PutOnClipboard(L"Print \"\u0416\u00e9\""));
     SendDlgItemMessageW(dialog, kSnippetBody, WM_PASTE, 0, 0);
@@ -477,7 +482,7 @@ TEST_F(AddEditSnippetTest, CodePastedWithACharacterTheCodePageLacksIsSavedAsShow
 
 TEST_F(AddEditSnippetTest, SaveAndExitAddsThenEditsTheSameRecord) {
   std::string path = NewDatabase("snips");
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     Type(dialog, kSnippetSubject, "  Don't panic  ");
     Type(dialog, kSnippetAuthor, " bob ");
     Choose(dialog, kSnippetType, 3);
@@ -500,9 +505,9 @@ TEST_F(AddEditSnippetTest, SaveAndExitAddsThenEditsTheSameRecord) {
   SelectListRow(0);
   std::string code;
   ASSERT_EQ(GetSnippetCode(path, "Table1", 1, &code), 0);
-  SetWindowTextA(hCodeView, code.c_str());
+  SetWindowTextA(StoreCodeView, code.c_str());
   DialogState shown = {};
-  run = RunDialog(FormatNumber(0), [&](HWND dialog) {
+  run = RunDialog(0, [&](HWND dialog) {
     shown = Capture(dialog);
     Type(dialog, kSnippetSubject, "Changed");
     Type(dialog, kSnippetEmail, "bob@x.org");
@@ -530,9 +535,9 @@ TEST_F(AddEditSnippetTest, TheCodeViewsWholeTextBecomesTheBodyAndIsSaved) {
   int ID = InsertStoredSnippet(path, "Long");
   List(0);
   const std::string code = std::string(65100 - 2, 'x') + "\r\n";
-  SetWindowTextA(hCodeView, code.c_str());
+  SetWindowTextA(StoreCodeView, code.c_str());
   std::string shown;
-  DialogRun run = RunDialog(FormatNumber(0), [&](HWND dialog) {
+  DialogRun run = RunDialog(0, [&](HWND dialog) {
     shown = Text(dialog, kSnippetBody);
     Click(dialog, kSnippetSaveExit);
   });
@@ -548,8 +553,8 @@ TEST_F(AddEditSnippetTest, TheChosenDatabaseIsTheOneWritten) {
   std::string beta = NewDatabase("beta");
   int ID = InsertStoredSnippet(alpha, "Moving", "old body");
   List(0);
-  SetWindowTextA(hCodeView, "old body\r\n");
-  DialogRun run = RunDialog(FormatNumber(0), [&](HWND dialog) {
+  SetWindowTextA(StoreCodeView, "old body\r\n");
+  DialogRun run = RunDialog(0, [&](HWND dialog) {
     Choose(dialog, kSnippetDatabase, 1);
     Type(dialog, kSnippetSubject, "Copied");
     Click(dialog, kSnippetSaveExit);
@@ -565,7 +570,7 @@ TEST_F(AddEditSnippetTest, TheChosenDatabaseIsTheOneWritten) {
   std::string snippets2 = NewDatabase("snippets2");
   std::string snippets = NewDatabase("snippets");
   Texts databases;
-  run = RunDialog("-1", [&](HWND dialog) {
+  run = RunDialog(-1, [&](HWND dialog) {
     databases = Entries(dialog, kSnippetDatabase);
     Choose(dialog, kSnippetDatabase, 3);
     Type(dialog, kSnippetSubject, "Here");
@@ -594,9 +599,9 @@ TEST_F(AddEditSnippetTest, SaveAndAddOrResetDuringAnEditStartANewSnippet) {
     const int database = DBCount() - 1;
     int ID = InsertStoredSnippet(path, "First", "one", "05/17/08 14:03:09", "ann", "ann@x.org");
     List(database);
-    SetWindowTextA(hCodeView, "one\r\n");
+    SetWindowTextA(StoreCodeView, "one\r\n");
     DialogState between = {};
-    DialogRun run = RunDialog(FormatNumber(0), [&](HWND dialog) {
+    DialogRun run = RunDialog(0, [&](HWND dialog) {
       Type(dialog, kSnippetSubject, "First, edited");
       Choose(dialog, kSnippetType, 4);
       Click(dialog, c.button);
@@ -628,10 +633,10 @@ TEST_F(AddEditSnippetTest, AFailedWriteKeepsTheDialogItsFieldsAndItsMode) {
       ASSERT_TRUE(CopyTemplateDatabase(path));
       int ID = InsertStoredSnippet(path, "Listed");
       List(0);
-      SetWindowTextA(hCodeView, "body\r\n");
+      SetWindowTextA(StoreCodeView, "body\r\n");
       ForgetMessageBoxes();
       DialogState typed = {}, after = {};
-      DialogRun run = RunDialog(editing ? FormatNumber(0) : "-1", [&](HWND dialog) {
+      DialogRun run = RunDialog(editing ? 0 : -1, [&](HWND dialog) {
         Type(dialog, kSnippetSubject, "Changed");
         Type(dialog, kSnippetBody, "new body");
         typed = Capture(dialog);
@@ -649,7 +654,7 @@ TEST_F(AddEditSnippetTest, AFailedWriteKeepsTheDialogItsFieldsAndItsMode) {
 
 TEST_F(AddEditSnippetTest, WithNoDatabaseSavingSaysToAddOneFirst) {
   Texts databases = {"not read"};
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     databases = Entries(dialog, kSnippetDatabase);
     Type(dialog, kSnippetSubject, "Nowhere");
     Type(dialog, kSnippetBody, "x");
@@ -681,7 +686,7 @@ TEST_F(AddEditSnippetTest, EveryCaptionShowsWholeAndNoLabelCoversItsField) {
       {kSnippetReset, kSnippetCancel, 6},
       {kSnippetCancel, 0, 6},
   };
-  RunDialog("-1", [&](HWND dialog) {
+  RunDialog(-1, [&](HWND dialog) {
     for (const Caption &c : captions) {
       SCOPED_TRACE(Text(dialog, c.id));
       RECT box = ClientRect(dialog, c.id);
@@ -705,7 +710,7 @@ TEST_F(AddEditSnippetTest, EveryLabelsCaptionEndsAGapBeforeItsField) {
       {kEmailLabel, kSnippetEmail},     {kDatabaseLabel, kSnippetDatabase},
       {kTypeLabel, kSnippetType},
   };
-  RunDialog("-1", [&](HWND dialog) {
+  RunDialog(-1, [&](HWND dialog) {
     const int gap = ScaledX(2);  // what "Type" leaves before its list, in pixels
     for (const auto &l : labels) {
       SCOPED_TRACE(Text(dialog, l.label));
@@ -730,7 +735,7 @@ TEST_F(AddEditSnippetTest, ResizingWidensTheFieldsAndGrowsTheBodyAboveTheButtons
     for (int id : buttons) rects.push_back(ClientRect(dialog, id));
     for (int id : fixed) rects.push_back(ClientRect(dialog, id));
   };
-  RunDialog("-1", [&](HWND dialog) {
+  RunDialog(-1, [&](HWND dialog) {
     measure(dialog, before);
     RECT outer;
     GetWindowRect(dialog, &outer);
@@ -758,7 +763,7 @@ TEST_F(AddEditSnippetTest, CancelStoresThePlacementAndTheCloseBoxDoesNot) {
   NewDatabase("snips");
   const RECT stored = {100, 120, 600, 520};
   RECT first = {}, expected = {};
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     GetWindowRect(dialog, &first);
     expected = {0, 0, 260, 190};
     MapDialogRect(dialog, &expected);
@@ -774,7 +779,7 @@ TEST_F(AddEditSnippetTest, CancelStoresThePlacementAndTheCloseBoxDoesNot) {
   EXPECT_EQ(first.right - first.left, width);
   EXPECT_EQ(first.bottom - first.top, height);
   RECT main;
-  GetWindowRect(hMainForm, &main);
+  GetWindowRect(StoreWindow, &main);
   EXPECT_EQ(first.left, std::max(0L, main.left + (main.right - main.left - width) / 2));
   EXPECT_EQ(first.top, std::max(0L, main.top + (main.bottom - main.top - height) / 2));
 
@@ -790,7 +795,7 @@ TEST_F(AddEditSnippetTest, CancelStoresThePlacementAndTheCloseBoxDoesNot) {
   for (const char *opening : {"moved, then the close box", "again"}) {
     SCOPED_TRACE(opening);
     RECT placed = {};
-    run = RunDialog("-1", [&](HWND dialog) {
+    run = RunDialog(-1, [&](HWND dialog) {
       GetWindowRect(dialog, &placed);
       SetWindowPos(dialog, nullptr, 10, 10, 450, 350, SWP_NOZORDER);
       SendMessageA(dialog, WM_CLOSE, 0, 0);
@@ -813,7 +818,7 @@ TEST_F(AddEditSnippetTest, DISABLED_ScreenshotEditingASnippet) {
   InsertStoredSnippet(path, "Greet the user by name", "x", "05/17/08 14:03:09", "Ann O'Neil",
                       "ann@example.org");
   List(0);
-  SetWindowTextA(hCodeView,
+  SetWindowTextA(StoreCodeView,
                  "' Greets the user by name\r\n"
                  "Dim Name$\r\n"
                  "Sub Main()\r\n"
@@ -823,7 +828,7 @@ TEST_F(AddEditSnippetTest, DISABLED_ScreenshotEditingASnippet) {
                  "  End If\r\n"
                  "End Sub\r\n");
   std::string file, resized;
-  RunDialog(FormatNumber(0), [&](HWND dialog) {
+  RunDialog(0, [&](HWND dialog) {
     file = SaveScreenshot("add_edit_snippet");
     RECT outer;
     GetWindowRect(dialog, &outer);
@@ -854,7 +859,7 @@ void PressEscape(HWND dialog, int id) {
 TEST_F(AddEditSnippetTest, EscapeLeavesTheDialogOpenWithWhatWasTyped) {
   NewDatabase("snips");
   DialogState state, after;
-  DialogRun run = RunDialog("-1", [&](HWND dialog) {
+  DialogRun run = RunDialog(-1, [&](HWND dialog) {
     Type(dialog, kSnippetSubject, "typed, then Esc");
     state = Capture(dialog);
     PressEscape(dialog, kSnippetSubject);

@@ -23,7 +23,6 @@
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -187,9 +186,8 @@ TEST_F(ManageDatabasesTest, OkayWritesTheListsThroughTheSettingsFile) {
   };
   for (const auto &step : cases) {
     DBList.clear();
-    SendMessageA(hDatabaseCombo, CB_RESETCONTENT, 0, 0);
     for (const std::string &path : {a, b, c}) AddDBToList(path, 1);
-    PutSettingsToIni(IniFile);
+    PutSettingsToIni(IniFile, ShownSettingsFromMemory());
     RunDialog([&](HWND dialog) {
       step.act(dialog);
       Press(dialog, kManageOkay);
@@ -222,7 +220,7 @@ TEST_F(ManageDatabasesTest, OkayKeepsTheChangesWhenTheSettingsFileCannotTakeThem
   EXPECT_EQ(DBList.size() == 2 ? DBList[0].Checked : -1, 0);
   EXPECT_EQ(SelectorTexts(), (Texts{"c"}));
   EXPECT_EQ(Messages(), (Texts{"The database list could not be stored in the settings file " +
-                                 IniFile + ". The changes hold until TALLIX is closed."}));
+                               IniFile + ". The changes hold until TALLIX is closed."}));
   EXPECT_FALSE(FileExists(IniFile));
 }
 
@@ -326,7 +324,7 @@ TEST_F(ManageDatabasesTest, APickOfMoreThanTwentyFilesAddsThemAll) {
 TEST_F(ManageDatabasesTest, APickTooLongForThePickerAddsNoneAndSaysWhyACancelSaysNothing) {
   std::string a = MakeFile("a.mdb");
   AddDBToList(a, 1);
-  PutSettingsToIni(IniFile);
+  PutSettingsToIni(IniFile, ShownSettingsFromMemory());
   // Files that exist, whose names together run past what the picker hands
   // over: a picker that cut the list short would add the first of them.
   CreateDirectoryA((folder + "many").c_str(), nullptr);

@@ -14,7 +14,6 @@
 #include "support/test_support.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -101,8 +100,6 @@ void ManageDatabasesTest::SetUp() {
   owner = CreateWindowExA(0, "static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600, 400,
                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
-  hDatabaseCombo = CreateWindowExA(0, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE, 10,
-                                   10, 200, 200, owner, nullptr, nullptr, nullptr);
   SetActiveWindow(owner);
 }
 
@@ -110,7 +107,6 @@ void ManageDatabasesTest::TearDown() {
   StopWatchingDialogs();
   EXPECT_TRUE(inputAnswers.empty()) << "input box answers left over";
   EXPECT_TRUE(pickerAnswers.empty()) << "picker answers left over";
-  hDatabaseCombo = nullptr;
   DestroyWindow(owner);
   DBList.clear();
   IniFile.clear();
@@ -132,7 +128,7 @@ void ManageDatabasesTest::RunDialog(const std::function<void(HWND dialog)> &scri
   manageDialog = nullptr;
   StopWatchingDialogs();
   WatchDialogs(Answer);
-  ManageDatabases(owner);
+  ManageDatabases(owner, ShownSettingsFromMemory());
   EXPECT_NE(manageDialog, nullptr) << "the dialog never showed";
   EXPECT_FALSE(IsWindow(manageDialog)) << "the dialog is still open";
 }
@@ -152,16 +148,7 @@ std::vector<std::string> ManageDatabasesTest::Captions() const {
   return captions;
 }
 
-std::vector<std::string> ManageDatabasesTest::SelectorTexts() const {
-  std::vector<std::string> texts;
-  int count = (int)SendMessageA(hDatabaseCombo, CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < count; i++) {
-    std::string text((size_t)SendMessageA(hDatabaseCombo, CB_GETLBTEXTLEN, i, 0) + 1, '\0');
-    SendMessageA(hDatabaseCombo, CB_GETLBTEXT, i, (LPARAM)&text[0]);
-    texts.push_back(text.c_str());
-  }
-  return texts;
-}
+std::vector<std::string> ManageDatabasesTest::SelectorTexts() const { return DBSelectorNames(); }
 
 std::vector<std::string> ManageDatabasesTest::ListedPaths() const {
   std::vector<std::string> paths;

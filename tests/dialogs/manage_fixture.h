@@ -1,6 +1,6 @@
 // The fixture of the Manage Databases tests: a scratch program folder with
-// the template, its settings file, an owner window with a database
-// selector, and the dialog driven in-process. Every modal window the
+// the template, its settings file, an owner window, and the dialog driven
+// in-process. Every modal window the
 // dialog opens is answered by the hook: the input box with the next of
 // the queued names, the file picker with the next queued pick, message
 // boxes with OK (their texts are kept).
@@ -41,7 +41,7 @@ class ManageDatabasesTest : public ::testing::Test {
   std::vector<std::string> Messages() const;
   std::vector<std::string> Captions() const;
 
-  // The entries of the database selector, and of DBList as paths.
+  // What the database selector is to offer afterwards, and DBList as paths.
   std::vector<std::string> SelectorTexts() const;
   std::vector<std::string> ListedPaths() const;
 

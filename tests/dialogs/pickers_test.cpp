@@ -16,7 +16,6 @@
 #include "dialogs/pickers.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 
@@ -268,7 +267,7 @@ TEST(FontPicker, StartsFromTheCurrentFontAndReturnsWholePoints) {
   FontChoice.PointSize = 12;
   FontChoice.Colour = RGB(255, 0, 0);
   WatchDialogs(PickSize("14"));
-  EXPECT_NE(FontDialog(1, nullptr), 0);
+  EXPECT_NE(FontDialog(1, nullptr, nullptr), 0);
   StopWatchingDialogs();
   EXPECT_EQ(shownFace, "Liberation Serif");
   EXPECT_EQ(shownSize, "12");
@@ -285,7 +284,7 @@ TEST(FontPicker, WithoutCurrentFontStartsFromTheControlFont) {
   GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
   FontChoice.PointSize = 30;
   WatchDialogs(PickSize(nullptr));
-  EXPECT_EQ(FontDialog(0, nullptr), 0) << "cancelled";
+  EXPECT_EQ(FontDialog(0, nullptr, nullptr), 0) << "cancelled";
   StopWatchingDialogs();
   EXPECT_EQ(FontChoice.PointSize, 30) << "unchanged when cancelled";
   EXPECT_STREQ(FontChoice.LogFont.lfFaceName, gui.lfFaceName)
@@ -294,7 +293,7 @@ TEST(FontPicker, WithoutCurrentFontStartsFromTheControlFont) {
   EXPECT_FALSE(CenterDialogHookInstalled());
 
   WatchDialogs(PickSize("9"));
-  EXPECT_NE(FontDialog(0, nullptr), 0);
+  EXPECT_NE(FontDialog(0, nullptr, nullptr), 0);
   StopWatchingDialogs();
   EXPECT_EQ(FontChoice.PointSize, 9);
 }
@@ -312,12 +311,12 @@ LOGFONTA FontOf(const char *face, int points) {
 TEST(FontPicker, OkWithoutAChangeKeepsTheFontTheListShows) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  hResultsList = CreateWindowExA(0, WC_LISTVIEWA, "", LVS_REPORT, 0, 0, 200, 100, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(hResultsList, nullptr);
+  HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", LVS_REPORT, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(list, nullptr);
   // The list's own font names a substitute; the face it draws with is
   // another.
-  HFONT ownFont = (HFONT)SendMessageA(hResultsList, WM_GETFONT, 0, 0);
+  HFONT ownFont = (HFONT)SendMessageA(list, WM_GETFONT, 0, 0);
   LOGFONTA own = {};
   GetObjectA(ownFont, sizeof own, &own);
   const int ownPoints = MulDiv(-own.lfHeight, 72, ScreenDpi());
@@ -342,15 +341,15 @@ TEST(FontPicker, OkWithoutAChangeKeepsTheFontTheListShows) {
       {"nothing stored, a font set on the list", "Courier New", 11, "", 0, "Courier New", 11},
       {"a face without a size", "Courier New", 8, "Courier New", 0, "Courier New", 8},
       {"a size without a face", nullptr, 0, "", 12, ownFace, ownPoints},
-      {"face and size stored", "Liberation Serif", 12, "Liberation Serif", 12,
-       "Liberation Serif", 12},
+      {"face and size stored", "Liberation Serif", 12, "Liberation Serif", 12, "Liberation Serif",
+       12},
   };
   for (const Case &c : cases) {
     HFONT set = nullptr;
     if (c.listFace) {
       LOGFONTA font = FontOf(c.listFace, c.listPoints);
       set = CreateFontIndirectA(&font);
-      SendMessageA(hResultsList, WM_SETFONT, (WPARAM)set, FALSE);
+      SendMessageA(list, WM_SETFONT, (WPARAM)set, FALSE);
     }
     FontChoice = FontChoiceRecord{};
     lstrcpyA(FontChoice.LogFont.lfFaceName, c.storedFace);
@@ -361,18 +360,17 @@ TEST(FontPicker, OkWithoutAChangeKeepsTheFontTheListShows) {
       shownSize = GetText(GetDlgItem(picker, cmb3));
       PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
-    EXPECT_NE(FontDialog(1, nullptr), 0) << c.what;
+    EXPECT_NE(FontDialog(1, nullptr, (HFONT)SendMessageA(list, WM_GETFONT, 0, 0)), 0) << c.what;
     StopWatchingDialogs();
     EXPECT_EQ(shownFace, c.face) << c.what;
     EXPECT_EQ(shownSize, std::to_string(c.points)) << c.what;
     EXPECT_STREQ(FontChoice.LogFont.lfFaceName, c.face.c_str()) << c.what;
     EXPECT_EQ(FontChoice.PointSize, c.points) << c.what;
     if (!c.listFace) continue;
-    SendMessageA(hResultsList, WM_SETFONT, 0, FALSE);
+    SendMessageA(list, WM_SETFONT, 0, FALSE);
     DeleteObject(set);
   }
-  DestroyWindow(hResultsList);
-  hResultsList = nullptr;
+  DestroyWindow(list);
 }
 
 }  // namespace

@@ -419,11 +419,17 @@ TEST_F(CommandRouteTest, AfterItsWindowEachCommandRefreshesTheListByItsRule) {
     EXPECT_EQ(Joined(Subjects()), c.listed);
     EXPECT_EQ(SearchResultsShown, c.searchResultsShown);
     EXPECT_EQ(StoredSubjects(a), c.stored);
+    if (c.id == IDM_SEARCH_FILES) {
+      EXPECT_EQ(SendMessageA(hDatabaseCombo, CB_GETCURSEL, 0, 0), 1) << "the choice stays";
+    }
   }
-  // The picked file is listed, marked for searching, and stored at once.
+  // The picked file is listed, marked for searching, offered in the
+  // selector and stored at once.
   ASSERT_EQ(DBList.size(), 3u);
   EXPECT_EQ(DBList[2].Folder + DBList[2].Name + DBList[2].Ext, picked);
   EXPECT_EQ(DBList[2].Checked, 1);
+  EXPECT_EQ(SendMessageA(hDatabaseCombo, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(GetComboText(hDatabaseCombo, 2), "gamma");
   EXPECT_EQ(GetIniString(IniFile, "DATABASE", "DB#2name"), picked);
 }
 

@@ -17,7 +17,6 @@
 #include "support/test_support.h"
 #include "toolkit/forms.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

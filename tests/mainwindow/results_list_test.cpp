@@ -14,6 +14,7 @@
 #include "store/store_fixture.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
+#include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_windows.h"
 
@@ -182,6 +183,31 @@ TEST_F(MainWindowTest, TheListFontTakesTheChosenFaceAndSizeButNotItsWeight) {
   EXPECT_EQ(font.lfWeight, FW_DONTCARE);
   CloseMainWindow();
   EXPECT_EQ(GetIniString(IniFile, "SCREEN", "LV_Font"), "Courier New");
+}
+
+// What the Add/Edit Snippet dialog is handed for a row: the row's cells and
+// the code view's text; a row the list does not hold is a new snippet.
+TEST_F(MainWindowTest, TheEditDialogIsHandedTheRowAndTheShownCode) {
+  std::string a = NewDatabase("alpha", 1), b = NewDatabase("beta", 3);
+  WriteSettingsFor({a, b});
+  Start();
+  ChooseDatabase(1);
+  ASSERT_EQ(GetRowCount(hResultsList), 3);
+  SelectRow(hResultsList, 1);
+  PumpMessages();
+  const SnippetRowRecord shown = SnippetRowShown(1);
+  EXPECT_EQ(shown.row, 1);
+  const std::string id = std::to_string(NumberFromText(shown.id));
+  EXPECT_EQ(TrimText(shown.subject), "beta " + id);
+  EXPECT_EQ(TrimText(shown.author), "ann");
+  EXPECT_EQ(TrimText(shown.email), "ann@x.org");
+  EXPECT_EQ(NumberFromText(shown.database), 1);
+  EXPECT_EQ(shown.body, "Print " + id + "\r\n");
+  for (int row : {-1, 3}) {
+    const SnippetRowRecord none = SnippetRowShown(row);
+    EXPECT_EQ(none.row, -1) << row;
+    EXPECT_EQ(none.id + none.subject + none.database + none.body, "") << row;
+  }
 }
 
 }  // namespace

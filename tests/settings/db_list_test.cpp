@@ -1,7 +1,6 @@
 // The database list: how a path is split, what is refused, the selector.
 #include "settings/db_list.h"
 
-#include "toolkit/program_windows.h"
 #include "settings_files.h"
 
 #include <windows.h>
@@ -84,26 +83,17 @@ TEST_F(DBListTest, HoldsMoreThanTwentyFiveEntries) {
 }
 
 TEST_F(DBListTest, OffersCheckedEntriesInTheDatabaseSelector) {
-  HWND combo = CreateWindowExA(0, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_POPUP, 0, 0, 200, 200,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(combo, nullptr);
-  hDatabaseCombo = combo;
   AddDBToList(MakeFile("checked.mdb"), 1);
   AddDBToList(MakeFile("unchecked.mdb"), 0);
   AddDBToList(MakeFile("again.mdb"), 2);
   AddDBToList(folder + "refused.mdb", 1);
-  hDatabaseCombo = nullptr;
-  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
-  char text[64];
-  SendMessageA(combo, CB_GETLBTEXT, 0, (LPARAM)text);
-  EXPECT_STREQ(text, "checked");
-  SendMessageA(combo, CB_GETLBTEXT, 1, (LPARAM)text);
-  EXPECT_STREQ(text, "again");
-  DestroyWindow(combo);
+  EXPECT_EQ(DBSelectorNames(), (std::vector<std::string>{"checked", "again"}));
+  DBList[0].Checked = 0;  // as the Manage Databases dialog leaves it
+  EXPECT_EQ(DBSelectorNames(), (std::vector<std::string>{"again"}));
 }
 
-// A database selector holding the given texts, as the main window's
-// (hDatabaseCombo) or as another dialog's list of every entry.
+// A combo box holding the given texts, as the main window's database
+// selector or as a dialog's list of every entry.
 HWND MakeCombo(const std::vector<std::string> &texts) {
   HWND combo = CreateWindowExA(0, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_POPUP, 0, 0, 200, 200,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -127,29 +117,28 @@ TEST_F(DBListTest, SelectorEntriesMapToEntriesByPosition) {
   HWND selector = MakeCombo({"sample", "sample2", "same", "same"});
   HWND everyEntry = MakeCombo({"sample", "sample2", "sample2", "same", "same"});
   HWND empty = MakeCombo({});
-  hDatabaseCombo = selector;
   const struct {
     HWND combo;
+    DBComboEntries held;
     int k, index;
     const char *what;
   } cases[] = {
-      {selector, 0, 0, "sample lists sample, not sample2"},
-      {selector, 1, 2, "sample2 skips the unchecked entry"},
-      {selector, 2, 3, "the first of two files named same"},
-      {selector, 3, 4, "the second of two files named same"},
-      {selector, 4, 0, "past the selector's entries"},
-      {everyEntry, 0, 0, "another combo: sample"},
-      {everyEntry, 1, 1, "another combo: the unchecked sample2"},
-      {everyEntry, 4, 4, "another combo: the last entry"},
-      {empty, 0, 0, "an empty combo"},
-      {empty, -1, 0, "an empty combo's current entry"},
-      {nullptr, 0, 0, "no combo"},
+      {selector, DBComboChecked, 0, 0, "sample lists sample, not sample2"},
+      {selector, DBComboChecked, 1, 2, "sample2 skips the unchecked entry"},
+      {selector, DBComboChecked, 2, 3, "the first of two files named same"},
+      {selector, DBComboChecked, 3, 4, "the second of two files named same"},
+      {selector, DBComboChecked, 4, 0, "past the selector's entries"},
+      {everyEntry, DBComboEvery, 0, 0, "every entry: sample"},
+      {everyEntry, DBComboEvery, 1, 1, "every entry: the unchecked sample2"},
+      {everyEntry, DBComboEvery, 4, 4, "every entry: the last entry"},
+      {empty, DBComboChecked, 0, 0, "an empty combo"},
+      {empty, DBComboEvery, -1, 0, "an empty combo's current entry"},
+      {nullptr, DBComboChecked, 0, 0, "no combo"},
   };
-  for (const auto &c : cases) EXPECT_EQ(DBIndexFromCombo(c.combo, c.k), c.index) << c.what;
+  for (const auto &c : cases) EXPECT_EQ(DBIndexFromCombo(c.combo, c.k, c.held), c.index) << c.what;
 
   SendMessageA(selector, CB_SETCURSEL, 3, 0);
-  EXPECT_EQ(DBIndexFromCombo(selector, -1), 4) << "the current entry";
-  hDatabaseCombo = nullptr;
+  EXPECT_EQ(DBIndexFromCombo(selector, -1, DBComboChecked), 4) << "the current entry";
   for (HWND combo : {selector, everyEntry, empty}) DestroyWindow(combo);
 }
 

@@ -1,13 +1,10 @@
 // The settings sections written from and read into the program's state and
-// the main window's live controls.
+// what the main window shows.
 #include "settings/settings_file.h"
 
-#include "codeview/scintilla_interface.h"
 #include "data/result_grid.h"
-#include "toolkit/program_windows.h"
 #include "settings_files.h"
 
-#include <commctrl.h>
 #include <windows.h>
 
 namespace {
@@ -16,58 +13,22 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The main window's controls that the settings read and write, made for
-// real and put into the program-wide handles.
-struct LiveWindows {
-  LiveWindows(int listHeight = 100, int codeHeight = 100) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSA windowClass = {};
-      windowClass.lpfnWndProc = PlainProc;
-      windowClass.hInstance = instance;
-      windowClass.lpszClassName = "SettingsTestMain";
-      RegisterClassA(&windowClass);
-      INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-      InitCommonControlsEx(&controls);
-      LoadLibraryA("Scilexer.DLL");
-      registered = true;
-    }
-    hMainForm = CreateWindowExA(0, "SettingsTestMain", "main", WS_OVERLAPPEDWINDOW, 57, 75, 646,
-                                491, nullptr, nullptr, instance, nullptr);
-    hResultsList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, 0, 0, 600,
-                                   listHeight, hMainForm, nullptr, instance, nullptr);
-    for (int k = 0; k < 8; k++) {
-      LVCOLUMNA column = {};
-      column.mask = LVCF_WIDTH;
-      column.cx = 40;
-      SendMessageA(hResultsList, LVM_INSERTCOLUMNA, k, (LPARAM)&column);
-    }
-    hCodeView = CreateWindowExA(0, "Scintilla", "", WS_CHILD, 0, listHeight, 600, codeHeight,
-                                hMainForm, nullptr, instance, nullptr);
-    hMatchModeCombo = MakeCombo({"Find all words", "Find any words", "Find exact match"});
-    hSearchFieldCombo =
-        MakeCombo({"Entire message", "Author only", "Subject only", "Body only", "Date only"});
-    hSearchBox = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 100, 20, hMainForm, nullptr,
-                                 instance, nullptr);
-    hDatabaseCombo = MakeCombo({});
-  }
-  ~LiveWindows() {
-    DestroyWindow(hMainForm);
-    hMainForm = hResultsList = hCodeView = hMatchModeCombo = hSearchFieldCombo = hSearchBox =
-        hDatabaseCombo = nullptr;
-  }
-  static HWND MakeCombo(std::initializer_list<const char *> items) {
-    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 200,
-                                 hMainForm, nullptr, GetModuleHandleA(nullptr), nullptr);
-    for (const char *item : items) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)item);
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    return combo;
-  }
-};
+// What the main window shows as it opens without a settings file.
+ShownSettingsRecord FirstShown() {
+  return {57, 75, 646, 491, 0, 50, 0, 0, "", std::vector<int>(8, 40)};
+}
 
 // The Add/Edit Snippet dialog's stand-in for the placement keys.
 HWND MakeDialogWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "SettingsTestMain";
+    RegisterClassA(&windowClass);
+    registered = true;
+  }
   return CreateWindowExA(0, "SettingsTestMain", "dialog", WS_OVERLAPPEDWINDOW, 120, 80, 580, 480,
                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
@@ -114,11 +75,10 @@ using SettingsFileTest = SettingsTest;
 TEST_F(SettingsFileTest, WritesTheExampleFileAndWritesItAgainUnchangedAfterReadingIt) {
   std::string database = MakeFile("Snips.mdb");
   {
-    LiveWindows live;
     IniSettings.hilite = 1;
     MaxRowCount = 10000;
     ASSERT_EQ(AddDBToList(database, 1), 0);
-    PutSettingsToIni(ini);
+    PutSettingsToIni(ini, FirstShown());
     HWND dialog = MakeDialogWindow();
     testing::internal::CaptureStdout();
     PutWindowToIni(ini, "Add_Snip_DLG", dialog, "Add_Snip");
@@ -128,20 +88,19 @@ TEST_F(SettingsFileTest, WritesTheExampleFileAndWritesItAgainUnchangedAfterReadi
   std::string written = ReadWholeFile(ini);
   EXPECT_EQ(SettingLines(written), ExampleLines(database));
 
-  // Read it into a fresh program state, put the windows where it says, and
-  // write it again: the same file.
+  // Read it into a fresh program state, show it as the main window would,
+  // and write it again: the same file.
   DBList.clear();
   IniSettings = IniSettingsRecord{};
   MaxRowCount = 0;
-  LiveWindows live;
   GetSettingsFromIni(ini);
-  GetColumnsFromIni(ini);
+  ShownSettingsRecord shown = ShownSettingsFromMemory();
+  shown.columnWidths = GetColumnsFromIni(ini);
   GetSearchFromIni(ini);
-  MoveWindow(hMainForm, IniSettings.left, IniSettings.top, IniSettings.width, IniSettings.height,
-             FALSE);
+  shown.searchText = IniSettings.Last_Search;
   HWND dialog = MakeDialogWindow();
   GetWindowFromIni(ini, "Add_Snip_DLG", dialog, "Add_Snip", 0, 0, 0, 0);
-  PutSettingsToIni(ini);
+  PutSettingsToIni(ini, shown);
   testing::internal::CaptureStdout();
   PutWindowToIni(ini, "Add_Snip_DLG", dialog, "Add_Snip");
   testing::internal::GetCapturedStdout();
@@ -159,9 +118,8 @@ TEST_F(SettingsFileTest, ReadsEveryValueOfTheFileAndTheDefaultsOfMissingKeys) {
                      "\r\nDB#0checked= 0\r\nMaxRowCount= 700\r\n[SEARCH]\r\n"
                      "Search_In= 3\r\nSearch_Type= 2\r\nLast_Search= list, grid \r\n"
                      "[COLUMNS]\r\nColumn0=55\r\nColumn7=66\r\n");
-  LiveWindows live;
   GetSettingsFromIni(ini);
-  GetColumnsFromIni(ini);
+  const std::vector<int> widths = GetColumnsFromIni(ini);
   GetSearchFromIni(ini);
   const IniSettingsRecord &s = IniSettings;
   EXPECT_EQ(s.maximized, 1);
@@ -179,16 +137,11 @@ TEST_F(SettingsFileTest, ReadsEveryValueOfTheFileAndTheDefaultsOfMissingKeys) {
   EXPECT_EQ(MaxRowCount, 700);
   ASSERT_EQ(DBCount(), 1);
   EXPECT_EQ(DBList[0].Checked, 0);
-  EXPECT_EQ(SendMessageA(hDatabaseCombo, CB_GETCOUNT, 0, 0), 0);  // unchecked: not offered
+  EXPECT_TRUE(DBSelectorNames().empty());  // unchecked: not offered
   EXPECT_EQ(s.Search_In, 3);
   EXPECT_EQ(s.Search_Type, 2);
   EXPECT_EQ(s.Last_Search, "list, grid");
-  char text[64];
-  GetWindowTextA(hSearchBox, text, sizeof text);
-  EXPECT_STREQ(text, "list, grid");
-  const int widths[8] = {55, 40, 40, 40, 40, 40, 40, 66};
-  for (int k = 0; k < 8; k++)
-    EXPECT_EQ(SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0), widths[k]) << k;
+  EXPECT_EQ(widths, (std::vector<int>{55, 40, 40, 40, 40, 40, 40, 66}));
 
   // An empty file: the defaults of the table.
   WriteWholeFile(ini, "");
@@ -209,8 +162,7 @@ TEST_F(SettingsFileTest, ReadsEveryValueOfTheFileAndTheDefaultsOfMissingKeys) {
   EXPECT_EQ(MaxRowCount, 10000);
   EXPECT_EQ(DBCount(), 0);
   EXPECT_EQ(s.Last_Search, "");
-  GetColumnsFromIni(folder + "none.ini");
-  for (int k = 0; k < 8; k++) EXPECT_EQ(SendMessageA(hResultsList, LVM_GETCOLUMNWIDTH, k, 0), 40);
+  EXPECT_EQ(GetColumnsFromIni(folder + "none.ini"), std::vector<int>(8, 40));
 }
 
 TEST_F(SettingsFileTest, AMissingDatabaseIsLeftOutAndTheEntriesAreNumberedAgain) {
@@ -265,9 +217,9 @@ TEST_F(SettingsFileTest, RemovingTheMiddleOfThreeDatabasesLeavesTwo) {
   std::string a = MakeFile("a.mdb"), b = MakeFile("b.mdb"), c = MakeFile("c.mdb");
   for (const std::string &path : {a, b, c}) AddDBToList(path, 1);
   MaxRowCount = 10000;
-  PutSettingsToIni(ini);
+  PutSettingsToIni(ini, ShownSettingsFromMemory());
   DBList[1].Name = "";  // what the Manage Databases dialog does
-  PutSettingsToIni(ini);
+  PutSettingsToIni(ini, ShownSettingsFromMemory());
   EXPECT_EQ(GetIniString(ini, "DATABASE", "DB#0name"), a);
   EXPECT_EQ(GetIniString(ini, "DATABASE", "DB#1name"), c);
   EXPECT_EQ(GetIniString(ini, "DATABASE", "DB#2name"), c);
@@ -277,7 +229,8 @@ TEST_F(SettingsFileTest, RemovingTheMiddleOfThreeDatabasesLeavesTwo) {
   EXPECT_EQ(DBEntryPath(DBList[1]), c);
 }
 
-TEST_F(SettingsFileTest, WritesMemoryWhenNoWindowsExistAndOnlyChosenFonts) {
+// What a main window without controls shows: the values in memory.
+TEST_F(SettingsFileTest, WritesTheValuesInMemoryAndOnlyChosenFonts) {
   IniSettings.maximized = 2;
   IniSettings.left = -4;
   IniSettings.top = -8;
@@ -285,7 +238,7 @@ TEST_F(SettingsFileTest, WritesMemoryWhenNoWindowsExistAndOnlyChosenFonts) {
   IniSettings.Search_In = 4;
   IniSettings.Last_Search = "  kept ";
   MaxRowCount = 500;
-  PutSettingsToIni(ini);
+  PutSettingsToIni(ini, ShownSettingsFromMemory());
   std::string text = ReadWholeFile(ini);
   EXPECT_EQ(text.find("LV_Font"), std::string::npos);
   EXPECT_EQ(text.find("[COLUMNS]"), std::string::npos);
@@ -299,20 +252,17 @@ TEST_F(SettingsFileTest, WritesMemoryWhenNoWindowsExistAndOnlyChosenFonts) {
 
   IniSettings.LV_FontSize = 12;
   IniSettings.LV_Font = " Courier New ";
-  PutSettingsToIni(ini);
+  PutSettingsToIni(ini, ShownSettingsFromMemory());
   EXPECT_EQ(GetIniInt(ini, "SCREEN", "LV_FontSize", 0), 12);
   EXPECT_NE(ReadWholeFile(ini).find("LV_Font=Courier New\r\n"), std::string::npos);
 }
 
-TEST_F(SettingsFileTest, TakesTheLiveStateOfTheMainWindow) {
-  LiveWindows live(300, 100);
-  SendMessageA(hCodeView, SCI_SETZOOM, 3, 0);
-  SendMessageA(hMatchModeCombo, CB_SETCURSEL, 2, 0);
-  SendMessageA(hSearchFieldCombo, CB_SETCURSEL, 4, 0);
-  SetWindowTextA(hSearchBox, "  dialog, grid  ");
-  SendMessageA(hResultsList, LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(123, 0));
-  MoveWindow(hMainForm, -10, 20, 500, 400, FALSE);
-  PutSettingsToIni(ini);
+// The placement and the search choices are kept in memory as well; the
+// zoom, the splitter's share and the search text are written only.
+TEST_F(SettingsFileTest, WritesWhatTheMainWindowShows) {
+  ShownSettingsRecord shown = {-10, 20, 500, 400, 3, 75, 2, 4, "  dialog, grid  ", {}};
+  shown.columnWidths = {40, 40, 40, 40, 123, 40, 40, 40};
+  PutSettingsToIni(ini, shown);
   EXPECT_EQ(GetIniInt(ini, "SCREEN", "left", 0), -10);
   EXPECT_EQ(GetIniInt(ini, "SCREEN", "top", 0), 20);
   EXPECT_EQ(GetIniInt(ini, "SCREEN", "right", 0), 500);
@@ -324,15 +274,12 @@ TEST_F(SettingsFileTest, TakesTheLiveStateOfTheMainWindow) {
   EXPECT_EQ(GetIniInt(ini, "SEARCH", "Search_Type", 0), 2);
   EXPECT_EQ(GetIniInt(ini, "SEARCH", "Search_In", 0), 4);
   EXPECT_EQ(GetIniString(ini, "SEARCH", "Last_Search"), "dialog, grid");
+  EXPECT_EQ(IniSettings.Last_Search, "");
   EXPECT_EQ(GetIniInt(ini, "COLUMNS", "Column4", 0), 123);
-
-  // While maximized the last normal placement is kept.
-  IniSettings.maximized = 1;
-  MoveWindow(hMainForm, 0, 0, 800, 600, FALSE);
-  PutSettingsToIni(ini);
-  EXPECT_EQ(GetIniInt(ini, "SCREEN", "left", 0), -10);
-  EXPECT_EQ(GetIniInt(ini, "SCREEN", "right", 0), 500);
-  EXPECT_EQ(GetIniInt(ini, "SCREEN", "maximized", 0), 1);
+  const ShownSettingsRecord kept = ShownSettingsFromMemory();
+  EXPECT_EQ((std::vector<int>{kept.left, kept.top, kept.width, kept.height, kept.searchType,
+                              kept.searchIn}),
+            (std::vector<int>{-10, 20, 500, 400, 2, 4}));
 }
 
 TEST_F(SettingsFileTest, TheRowLimitIsReadOrTenThousand) {
@@ -388,7 +335,7 @@ TEST_F(SettingsFileTest, ANumberBeyondItsRangeIsReadAsTheNearerEndAndWrittenSo) 
                                       : MaxRowCount;
     EXPECT_EQ(read, c.read) << what;
     DeleteFileA(out.c_str());
-    PutSettingsToIni(out);
+    PutSettingsToIni(out, ShownSettingsFromMemory());
     EXPECT_EQ(GetIniString(out, c.section, c.key), c.written) << what;
   }
 }
@@ -421,12 +368,11 @@ TEST_F(SettingsFileTest, WritesEachKeyInItsNumberFormInItsOrder) {
   std::string database = MakeFile("Snips.mdb");
   std::vector<std::string> log;
   {
-    LiveWindows live;
     IniSettings.hilite = 1;
     MaxRowCount = 10000;
     ASSERT_EQ(AddDBToList(database, 1), 0);
     IniWriteLog = &log;
-    PutSettingsToIni(ini);
+    PutSettingsToIni(ini, FirstShown());
     HWND dialog = MakeDialogWindow();
     testing::internal::CaptureStdout();
     PutWindowToIni(ini, "Add_Snip_DLG", dialog, "Add_Snip");
@@ -465,7 +411,7 @@ TEST_F(SettingsFileTest, WritesEachKeyInItsNumberFormInItsOrder) {
   IniSettings.LV_Font = " Courier New ";
   DBList.clear();
   IniWriteLog = &log;
-  PutSettingsToIni(ini);
+  PutSettingsToIni(ini, ShownSettingsFromMemory());
   IniWriteLog = nullptr;
   EXPECT_EQ(log[0], "[SCREEN] maximized=-1");
   EXPECT_EQ(log[2], "[SCREEN] left=-4");

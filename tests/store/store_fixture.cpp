@@ -4,7 +4,6 @@
 
 #include "data/odbc_connection.h"
 #include "data/query_runner.h"
-#include "toolkit/program_windows.h"
 #include "settings/db_list.h"
 #include "store/listing.h"
 #include "store_window.h"
@@ -112,7 +111,6 @@ void StoreTest::SetUp() {
   ASSERT_EQ(CreateResultGrid(), 0);
   DBList.clear();
   CurrentDBIndex = 0;
-  ListReady = 1;
   LastReportedError.clear();
   FileOpenAtAMessage = false;
   WatchMessages();

@@ -5,7 +5,8 @@
 #include "store/listing.h"
 #include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
+
+HWND StoreWindow, StoreList, StoreCodeView, StoreStatusBar;
 
 namespace {
 
@@ -23,11 +24,11 @@ LRESULT CALLBACK StoreWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 static const char kFirstStatusText[] = "Select a Database from the ComboBox.";
 
 bool PrepareStoreWindow() {
-  if (hMainForm) {
-    ClearRows(hResultsList);
-    SetWindowTextA(hCodeView, "");
-    SetWindowTextA(hStatusBar, kFirstStatusText);
-    SetActiveWindow(hMainForm);
+  if (StoreWindow) {
+    ClearRows(StoreList);
+    SetWindowTextA(StoreCodeView, "");
+    SetWindowTextA(StoreStatusBar, kFirstStatusText);
+    SetActiveWindow(StoreWindow);
     return true;
   }
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
@@ -42,32 +43,32 @@ bool PrepareStoreWindow() {
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);
 
-  hMainForm = CreateWindowExA(0, kWindowClass, "Store test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              900, 600, nullptr, nullptr, instance, nullptr);
-  hResultsList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
-                                     LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_OWNERDATA,
-                                 0, 0, 880, 300, hMainForm, (HMENU)2, instance, nullptr);
-  hCodeView = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 305, 880, 220,
-                              hMainForm, (HMENU)3, instance, nullptr);
-  hStatusBar =
+  StoreWindow = CreateWindowExA(0, kWindowClass, "Store test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                0, 900, 600, nullptr, nullptr, instance, nullptr);
+  StoreList = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                              WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
+                                  LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_OWNERDATA,
+                              0, 0, 880, 300, StoreWindow, (HMENU)2, instance, nullptr);
+  StoreCodeView = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 305, 880, 220,
+                                  StoreWindow, (HMENU)3, instance, nullptr);
+  StoreStatusBar =
       CreateWindowExA(0, STATUSCLASSNAMEA, kFirstStatusText, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
-                      0, 0, 0, 0, hMainForm, (HMENU)5, instance, nullptr);
-  if (!hMainForm || !hResultsList || !hCodeView || !hStatusBar) return false;
-  if (!AttachListRows(hResultsList)) return false;
+                      0, 0, 0, 0, StoreWindow, (HMENU)5, instance, nullptr);
+  if (!StoreWindow || !StoreList || !StoreCodeView || !StoreStatusBar) return false;
+  if (!AttachListRows(StoreList)) return false;
   for (int k = 0; k < ResultColumnCount; k++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = 100;
     column.iSubItem = k;
-    SendMessageA(hResultsList, LVM_INSERTCOLUMNA, k, (LPARAM)&column);
+    SendMessageA(StoreList, LVM_INSERTCOLUMNA, k, (LPARAM)&column);
   }
-  SetForegroundWindow(hMainForm);
-  SetActiveWindow(hMainForm);
+  SetForegroundWindow(StoreWindow);
+  SetActiveWindow(StoreWindow);
   return true;
 }
 
-int ListRowCount() { return (int)SendMessageA(hResultsList, LVM_GETITEMCOUNT, 0, 0); }
+int ListRowCount() { return (int)SendMessageA(StoreList, LVM_GETITEMCOUNT, 0, 0); }
 
 std::string ListCellText(int row, int column) {
   char text[4096] = "";
@@ -75,20 +76,20 @@ std::string ListCellText(int row, int column) {
   item.iSubItem = column;
   item.pszText = text;
   item.cchTextMax = sizeof text;
-  SendMessageA(hResultsList, LVM_GETITEMTEXTA, row, (LPARAM)&item);
+  SendMessageA(StoreList, LVM_GETITEMTEXTA, row, (LPARAM)&item);
   return text;
 }
 
 std::string StatusBarText() {
   char text[4096] = "";
-  SendMessageA(hStatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+  SendMessageA(StoreStatusBar, SB_GETTEXTA, 0, (LPARAM)text);
   return text;
 }
 
 std::string CodeViewText() {
-  int length = GetWindowTextLengthA(hCodeView);
+  int length = GetWindowTextLengthA(StoreCodeView);
   std::string text(length + 1, '\0');
-  GetWindowTextA(hCodeView, &text[0], length + 1);
+  GetWindowTextA(StoreCodeView, &text[0], length + 1);
   text.resize(length);
   return text;
 }
@@ -97,5 +98,5 @@ void SelectListRow(int row) {
   LVITEMA item = {};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(hResultsList, LVM_SETITEMSTATE, row, (LPARAM)&item);
+  SendMessageA(StoreList, LVM_SETITEMSTATE, row, (LPARAM)&item);
 }

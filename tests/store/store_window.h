@@ -1,7 +1,6 @@
 // A test window standing in for the main window of the snippet store: a
 // report-mode results list with the program's eight columns (untitled), a
-// status bar and a Scintilla code view, assigned to the program-wide control
-// handles.
+// status bar and a Scintilla code view.
 #ifndef TALLIX_TESTS_STORE_WINDOW_H
 #define TALLIX_TESTS_STORE_WINDOW_H
 
@@ -12,9 +11,11 @@
 // Makes the window on first use and keeps it for the rest of the run (under
 // Wine without a window manager, destroying a shown window takes seconds);
 // later calls empty the list and the code view and reset the status bar.
-// Shows and activates it and sets hMainForm, hResultsList, hStatusBar and
-// hCodeView. False when a control is missing.
+// Shows and activates it. False when a control is missing.
 bool PrepareStoreWindow();
+
+// The window and its controls, null until PrepareStoreWindow made them.
+extern HWND StoreWindow, StoreList, StoreCodeView, StoreStatusBar;
 
 // What the results list and the status bar hold, read back through their own
 // messages.

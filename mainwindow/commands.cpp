@@ -12,6 +12,7 @@
 #include "dialogs/manage_databases.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/search_marks.h"
 #include "mainwindow/window_settings.h"
@@ -26,7 +27,6 @@
 #include "toolkit/list_view.h"
 #include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 static void ExitAtOnce(UINT exitCode) { ExitProcess(exitCode); }
 void (*EndProgram)(UINT exitCode) = ExitAtOnce;

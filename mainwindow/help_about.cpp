@@ -3,11 +3,11 @@
 #include <htmlhelp.h>
 
 #include "mainwindow/desktop_browser.h"
+#include "mainwindow/program_windows.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 // HtmlHelpA's signature: caller window, file, command, data.
 using HtmlHelpEntry = HWND(WINAPI *)(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);

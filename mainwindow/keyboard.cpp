@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "toolkit/program_windows.h"
+#include "mainwindow/program_windows.h"
 
 static const UINT_PTR kKeyboardSubclassId = 0x4B42;
 

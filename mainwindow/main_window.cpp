@@ -11,13 +11,13 @@
 #include "mainwindow/help_about.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/menus.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/search_marks.h"
 #include "mainwindow/startup.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
 #include "toolkit/forms.h"
-#include "toolkit/program_windows.h"
 
 static LRESULT MsgCreate(HWND window) {
   BuildListContextMenu();

@@ -4,10 +4,10 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/program_windows.h"
 #include "settings/settings_file.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 HMENU ListContextMenu;
 

@@ -5,6 +5,7 @@
 #include "codeview/scintilla_interface.h"
 #include "data/result_grid.h"
 #include "dialogs/pickers.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/search_marks.h"
 #include "settings/db_list.h"
 #include "settings/settings_file.h"
@@ -14,7 +15,6 @@
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 std::string ListCutNote;
 

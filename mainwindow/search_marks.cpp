@@ -7,8 +7,8 @@
 #include "codeview/code_view.h"
 #include "codeview/scintilla_interface.h"
 #include "mainwindow/menus.h"
+#include "mainwindow/program_windows.h"
 #include "store/search_matches.h"
-#include "toolkit/program_windows.h"
 
 SearchRequest LastSearch;
 

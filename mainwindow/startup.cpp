@@ -11,6 +11,7 @@
 #include "mainwindow/keyboard.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/menus.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "mainwindow/search_marks.h"
 #include "mainwindow/window_settings.h"
@@ -24,7 +25,6 @@
 #include "toolkit/list_rows.h"
 #include "toolkit/message_box.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 #include "toolkit/rebar_toolbar.h"
 #include "toolkit/splitter.h"
 

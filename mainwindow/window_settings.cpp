@@ -3,10 +3,10 @@
 #include <commctrl.h>
 
 #include "codeview/scintilla_interface.h"
+#include "mainwindow/program_windows.h"
 #include "settings/db_list.h"
 #include "store/listing.h"
 #include "toolkit/forms.h"
-#include "toolkit/program_windows.h"
 #include "toolkit/splitter.h"
 
 static int ClientHeight(HWND window) {

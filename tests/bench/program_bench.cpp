@@ -30,6 +30,7 @@
 #include "data/result_grid.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window_fixture.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "settings/ini_file.h"
 #include "store/listing.h"
@@ -38,7 +39,6 @@
 #include "toolkit/helpers.h"
 #include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

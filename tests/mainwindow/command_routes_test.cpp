@@ -23,6 +23,7 @@
 #include "mainwindow/desktop_browser.h"
 #include "mainwindow/help_about.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -33,7 +34,6 @@
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/menus.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -26,7 +27,6 @@
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/menus.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/startup.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -20,7 +21,6 @@
 #include "toolkit/forms.h"
 #include "toolkit/list_view.h"
 #include "toolkit/program_info.h"
-#include "toolkit/program_windows.h"
 
 // The program's allocator of grid cells, put back after every test.
 static void *(*const programGridAllocator)(size_t, size_t) = AllocateGridCells;

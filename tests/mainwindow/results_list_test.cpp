@@ -8,6 +8,7 @@
 #include "dialogs/pickers.h"
 #include "main_window_fixture.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/results_list.h"
 #include "settings/db_list.h"
 #include "settings/settings_file.h"
@@ -16,7 +17,6 @@
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

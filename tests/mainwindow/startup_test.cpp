@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/startup.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
@@ -17,7 +18,6 @@
 #include "support/test_support.h"
 #include "toolkit/forms.h"
 #include "toolkit/list_view.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

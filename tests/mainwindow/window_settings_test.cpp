@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "codeview/scintilla_interface.h"
+#include "mainwindow/program_windows.h"
 #include "mainwindow/window_settings.h"
 #include "settings/db_list.h"
 #include "settings/settings_file.h"
 #include "support/test_support.h"
-#include "toolkit/program_windows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/program_windows.h"
+#include "mainwindow/program_windows.h"
 
 HWND hMainForm, hSplitter, hResultsList, hCodeView, hRebar, hDatabaseCombo, hSearchBox,
     hMatchModeCombo, hSearchFieldCombo, hInLabel, hFindButton, hPreviousButton, hNextButton,

@@ -1,8 +1,9 @@
-// Program-wide state of the main window that other subsystems read or set:
-// the control handles (valid from start-up until the process ends, null
-// before the main window exists) and the results-list switches.
-#ifndef TALLIX_TOOLKIT_PROGRAM_WINDOWS_H
-#define TALLIX_TOOLKIT_PROGRAM_WINDOWS_H
+// The main window's state, shared by the files of the main window: the
+// control handles (valid from start-up until the process ends, null before
+// the main window exists) and the results-list switches. The layers below
+// take what they need of it as arguments.
+#ifndef TALLIX_MAINWINDOW_PROGRAM_WINDOWS_H
+#define TALLIX_MAINWINDOW_PROGRAM_WINDOWS_H
 
 #include <windows.h>
 
@@ -39,8 +40,8 @@ struct ListCell {
 };
 extern ListCell CurrentCell;
 
-// The current search words in lower case, each followed by one blank; read
-// by the code view's highlighting.
+// The current search words in lower case, each followed by one blank; the
+// code views' highlighting is given them.
 extern std::string HiliteWords;
 
 #endif

@@ -33,6 +33,20 @@ size_t Gap(const JetFile &file, const unsigned char *p) {
   return start > tableEnd ? start - tableEnd : 0;
 }
 
+// A deleted row's number a new row may take (the engine's mark, both
+// flags, and no bytes left); -1 when there is none. A row flagged only
+// deleted may be a moved row's second place, which lives on.
+int FreeRowNumber(const JetFile &file, const unsigned char *p) {
+  const size_t countAt = RowCountAt(file);
+  const unsigned rows = Get16(p + countAt);
+  for (unsigned r = 0; r < rows; ++r) {
+    const unsigned raw = Get16(p + countAt + 2 + 2 * r);
+    const size_t end = r == 0 ? file.header.pageSize : Get16(p + countAt + 2 * r) & 0x1FFF;
+    if ((raw & 0xC000) == 0xC000 && (raw & 0x1FFF) == end) return (int)r;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void JetStartDataPage(JetFile &file, uint32_t page, uint32_t owner) {
@@ -46,8 +60,9 @@ void JetStartDataPage(JetFile &file, uint32_t page, uint32_t owner) {
 
 size_t JetRoomForNewRow(const JetFile &file, uint32_t page) {
   const JetBytes b = JetPageBytes(file, page);
-  if (JetRowCount(b) >= kJetMostRowsOnPage) return 0;
   const size_t gap = Gap(file, b.data);
+  if (FreeRowNumber(file, b.data) >= 0) return gap;
+  if (JetRowCount(b) >= kJetMostRowsOnPage) return 0;
   return gap > 2 ? gap - 2 : 0;
 }
 
@@ -60,6 +75,11 @@ size_t JetRoomForRow(const JetFile &file, uint32_t page, unsigned row) {
 size_t JetMostRowBytes(const JetFile &file) { return file.header.pageSize - RowCountAt(file) - 4; }
 
 unsigned JetAddRow(JetFile &file, uint32_t page, const std::string &bytes, unsigned flags) {
+  const int reused = FreeRowNumber(file, JetPage(file, page));
+  if (reused >= 0) {
+    JetSetRow(file, page, (unsigned)reused, bytes, flags);
+    return (unsigned)reused;
+  }
   const size_t countAt = RowCountAt(file);
   unsigned char *p = JetChangePage(file, page);
   const unsigned rows = Get16(p + countAt);

@@ -35,7 +35,10 @@ size_t JetRoomForRow(const JetFile &file, uint32_t page, unsigned row);
 size_t JetMostRowBytes(const JetFile &file);
 
 // Adds bytes as a new row of page with flags (kJetRow...); returns its
-// number. The caller has checked JetRoomForNewRow.
+// number: that of a deleted row (marked with both flags, its bytes given
+// back) when the page has one, so that a page emptied by deletes takes
+// as many rows again, else a new one.
+// The caller has checked JetRoomForNewRow.
 unsigned JetAddRow(JetFile &file, uint32_t page, const std::string &bytes, unsigned flags);
 
 // Replaces row's bytes and flags, the rows below it moving to keep the

@@ -18,6 +18,7 @@
 #include "dialogs/add_edit_snippet.h"
 #include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
+#include "command_route_fixture.h"
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/desktop_browser.h"
@@ -99,111 +100,6 @@ void Search(const char *words) {
   SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), (LPARAM)hFindButton);
   PumpMessages();
 }
-
-// Stand-ins for LoadLibraryA and GetProcAddress that lead to the recorder.
-const HMODULE kHelpModule = (HMODULE)(INT_PTR)0x7000;
-HMODULE WINAPI LoadAnyModule(LPCSTR) { return kHelpModule; }
-FARPROC WINAPI FindHtmlHelpEntry(HMODULE module, LPCSTR name) {
-  return module == kHelpModule && std::string(name) == "HtmlHelpA" ? (FARPROC)(void *)RecordHtmlHelp
-                                                                   : nullptr;
-}
-
-// How the windows that open are answered: every one is closed the way its
-// user would close it, after noting what the Add/Edit dialog was opened on.
-struct Answers {
-  int messageBox = IDOK;       // the button pressed in a message box that has it
-  std::string pickedFile;      // typed into the file picker; "" cancels it
-  std::string savedSubject;    // the Add/Edit dialog saves with it; "" cancels
-  int snippetRow = -2;         // SnippetRow and SnippetRecordID while the
-  int snippetRecordID = -2;    // Add/Edit dialog was open (-2: never open)
-  std::string snippetSubject;  // the subject it showed
-} answers;
-
-void CALLBACK AnswerSnippetDialog(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(dialog, timer);
-  answers.snippetRow = SnippetRow;
-  answers.snippetRecordID = SnippetRecordID;
-  answers.snippetSubject = GetText(GetDlgItem(dialog, kSnippetSubject));
-  int button = kSnippetCancel;
-  if (!answers.savedSubject.empty()) {
-    SetText(GetDlgItem(dialog, kSnippetSubject), answers.savedSubject.c_str());
-    if (GetText(GetDlgItem(dialog, kSnippetBody)).empty())
-      SetText(GetDlgItem(dialog, kSnippetBody), "Print 0");
-    button = kSnippetSaveExit;
-  }
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-               (LPARAM)GetDlgItem(dialog, button));
-}
-
-void AnswerWindow(HWND window) {
-  const std::string caption = GetText(window);
-  if (caption == "Manage Databases") {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(kManageCancel, BN_CLICKED),
-                 (LPARAM)GetDlgItem(window, kManageCancel));
-  } else if (caption == SnippetDialogTitle) {
-    // Activated while it is being placed, before it knows its row: read
-    // from its own loop.
-    SetTimer(window, 1, 0, AnswerSnippetDialog);
-  } else if (caption == "Select data files to search" && !answers.pickedFile.empty()) {
-    // The explorer-style picker names its file box cmb13, the older one edt1.
-    if (!SetDlgItemTextA(window, 0x047c /* cmb13 */, answers.pickedFile.c_str()))
-      SetDlgItemTextA(window, 0x0480 /* edt1 */, answers.pickedFile.c_str());
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  } else if (caption == "Select data files to search" || caption == "Font") {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  } else {  // a message box: OK when it has no such button
-    const int button = GetDlgItem(window, answers.messageBox) ? answers.messageBox : IDOK;
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-  }
-}
-
-bool WriteTextFile(const std::string &path, const std::string &text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr);
-  CloseHandle(file);
-  return written == text.size();
-}
-
-// What would have gone to the desktop's browser under Wine.
-std::vector<std::string> browserCommands;
-long RecordBrowser(const std::string &commandLine) {
-  browserCommands.push_back(commandLine);
-  return 0;
-}
-
-// The main window over a program folder that also holds the help file, its
-// plain pages and the updater; nothing reaches the shell, the desktop's
-// browser or HTML Help, all record.
-class CommandRouteTest : public MainWindowTest {
- protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WriteTextFile(folder + "TALLIX.chm", "ITSF"));
-    ASSERT_TRUE(CreateDirectoryA((folder + "help").c_str(), nullptr));
-    ASSERT_TRUE(WriteTextFile(folder + "help\\index.html", "<html></html>"));
-    ASSERT_TRUE(WriteTextFile(folder + "help\\contents.html", "<html></html>"));
-    ASSERT_TRUE(WriteTextFile(folder + "Updater.exe", "MZ"));
-    answers = Answers();
-    browserCommands.clear();
-    SetDesktopBrowserRunner(RecordBrowser);
-    HtmlHelpCalls.clear();
-    RecordShell();
-    ForgetHtmlHelp();
-    SetHtmlHelpLoader(LoadAnyModule, FindHtmlHelpEntry);
-  }
-
-  void TearDown() override {
-    StopRecordingShell();
-    SetDesktopBrowserRunner(nullptr);
-    SetHtmlHelpLoader(nullptr, nullptr);
-    ForgetHtmlHelp();
-    SetRunningUnderWine(-1);
-    MainWindowTest::TearDown();
-  }
-};
 
 const char kAboutCaption[] = "ORVO TALLIX Database Explorer";
 const char kAboutText[] =

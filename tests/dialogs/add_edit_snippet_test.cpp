@@ -718,37 +718,6 @@ TEST_F(AddEditSnippetTest, CancelStoresThePlacementAndTheCloseBoxDoesNot) {
   EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
-// For people to look at: the dialog editing a snippet, as it opens and made
-// larger: $TALLIX_SCREENSHOT_DIR/add_edit_snippet.png, add_edit_snippet_resized.png.
-// A picture for people, not a test: scripts/take-screenshots.sh runs it.
-TEST_F(AddEditSnippetTest, DISABLED_ScreenshotEditingASnippet) {
-  std::string path = NewDatabase("snippets");
-  NewDatabase("snippets2");
-  InsertStoredSnippet(path, "Greet the user by name", "x", "05/17/08 14:03:09", "Ann O'Neil",
-                      "ann@example.org");
-  List(0);
-  SetWindowTextA(hCodeView,
-                 "' Greets the user by name\r\n"
-                 "Dim Name$\r\n"
-                 "Sub Main()\r\n"
-                 "  Name$ = InputBox$(\"Your name?\")\r\n"
-                 "  If Len(Name$) > 0 Then\r\n"
-                 "    MsgBox \"Hello, \" & Name$\r\n"
-                 "  End If\r\n"
-                 "End Sub\r\n");
-  std::string file, resized;
-  RunDialog(FormatNumber(0), [&](HWND dialog) {
-    file = SaveScreenshot("add_edit_snippet");
-    RECT outer;
-    GetWindowRect(dialog, &outer);
-    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + 200,
-                 outer.bottom - outer.top + 150, SWP_NOMOVE | SWP_NOZORDER);
-    resized = SaveScreenshot("add_edit_snippet_resized");
-  });
-  EXPECT_FALSE(file.empty());
-  EXPECT_FALSE(resized.empty());
-}
-
 }  // namespace
 
 namespace {

@@ -9,14 +9,12 @@
 #include <commctrl.h>
 #include <htmlhelp.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "shell_recorder.h"
 #include "dialogs/add_edit_snippet.h"
-#include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
 #include "command_route_fixture.h"
 #include "main_window_fixture.h"
@@ -402,73 +400,6 @@ TEST_F(CommandRouteTest, TheDatabaseSelectorDropsDownTallAndEndsTheSearchResults
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "the width stays";
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 2", "alpha 1"})) << "nothing listed";
-}
-
-// Pictures for people (scripts/take-screenshots.sh): every kind of message
-// box the main window shows, each over the window as Wine places it.
-std::string shotName;
-int shotsTaken;
-void CALLBACK PictureThenClose(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(dialog, timer);
-  std::string shot =
-      SaveScreenshot(shotName + (shotsTaken++ ? "-" + std::to_string(shotsTaken) : ""));
-  if (!shot.empty()) std::printf("Screenshot: %s\n", shot.c_str());
-  for (int id : {IDNO, IDOK, IDCANCEL, kInputBoxCancel})
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
-TEST_F(CommandRouteTest, DISABLED_ScreenshotMessageBoxes) {
-  std::string a = NewDatabase("alpha", 3);
-  InsertStoredSnippet(a, "print twice", "Print \"number\"\n' prints twice\nScore = Score + 1");
-  std::string gone = NewDatabase("gone", 0);
-  WriteSettingsFor({a, gone});
-  Start(AnswerWindow);
-  ASSERT_TRUE(DeleteFileA(gone.c_str()));
-  ASSERT_TRUE(DeleteFileA((folder + "Updater.exe").c_str()));
-  SetRunningUnderWine(1);
-  SetDesktopBrowserRunner([](const std::string &) { return 1L; });
-  StopWatchingDialogs();
-  WatchDialogs([](HWND dialog) { SetTimer(dialog, 1, 300, PictureThenClose); });
-  const struct {
-    const char *name;
-    std::function<void()> act;
-  } boxes[] = {
-      {"message-delete-confirm",
-       [] {
-         SelectRow(hResultsList, 0);
-         PumpMessages();
-         SendMessageA(hMainForm, WM_COMMAND, IDM_DELETE_RECORD, 0);
-       }},
-      {"message-delete-nothing-selected",
-       [] {
-         LVITEMA clear = {};
-         clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-         SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
-         SendMessageA(hMainForm, WM_COMMAND, IDM_DELETE_RECORD, 0);
-       }},
-      {"message-copied", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_COPY, 0); }},
-      {"message-about", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_ABOUT, 0); }},
-      {"message-updates", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_UPDATES, 0); }},
-      {"message-help-no-browser", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_HELP, 0); }},
-      {"message-search-not-found",
-       [] {
-         SetText(hSearchBox, "twice");
-         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), 0);
-       }},
-      {"message-search-refused",
-       [] {
-         SetText(hSearchBox, "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v");
-         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), 0);
-       }},
-      {"message-record-count", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_RECORD_COUNT, 0); }},
-  };
-  for (const auto &box : boxes) {
-    shotName = box.name;
-    shotsTaken = 0;
-    box.act();
-    PumpMessages();
-  }
-  SetDesktopBrowserRunner(nullptr);
 }
 
 }  // namespace

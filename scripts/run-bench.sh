@@ -15,8 +15,9 @@
 # e.g. "--only large"). Then the program's own benchmark,
 # tests/bench/program_bench.cpp, built in the win64 tree and run under Wine
 # over three copies of the genuine sample (kept beside it), as the program
-# makes its new databases: its main window listing and searching, beside
-# the driver's statements alone, as many rounds.
+# makes its new databases, and over three copies of the largest sample in
+# the driver's format: its main window listing and searching, beside the
+# driver's statements alone, as many rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/native
@@ -45,6 +46,9 @@ if [ ! -f "$db" ]; then
   "$build/bin/jet-check" "$db.part"
   mv "$db.part" "$db"
 fi
+# A sample just made is still being written back to the disk; measured
+# meanwhile, the larger files pay for the smaller ones' writes.
+sync
 "$build/bin/driver_bench" --runs "${BENCH_RUNS:-7}" "$@" "${owns[@]}"
 
 jet=build/bench/snippets-50k-jet.mdb
@@ -62,14 +66,27 @@ win64=build/win64
 [ -f "$win64/Makefile" ] || cmake -S . -B "$win64" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 cmake --build "$win64" -j 2 --target program_bench
-searched=()
-for n in 1 2 3; do
-  copy=build/bench/search-$n-of-$count.mdb
-  # Made anew whenever the database is newer; a half-made copy never stays.
-  if [ ! "$copy" -nt "$db" ]; then
-    cp "$db" "$copy.part" && mv "$copy.part" "$copy"
-  fi
-  searched+=("$PWD/$copy")
-done
+# Three copies of a sample, made anew whenever the sample is newer; a
+# half-made copy never stays. Prints their Unix paths.
+ThreeCopies() {
+  local copy
+  for n in 1 2 3; do
+    copy=build/bench/search-$n-of-$(basename "$1")
+    if [ ! "$copy" -nt "$1" ]; then
+      cp "$1" "$copy.part" && mv "$copy.part" "$copy"
+    fi
+    echo "$PWD/$copy"
+  done
+}
+# The genuine sample, as the program makes its new databases; then the
+# largest sample in the driver's format (a genuine Access file stops at
+# 2 GB, short of a million snippets), as libraries converted by earlier
+# versions are.
+mapfile -t searched < <(ThreeCopies "$db")
+mapfile -t searchedLargest < <(ThreeCopies "${owns[${#owns[@]}-1]}")
+sync
 echo
 scripts/wine-run.sh "$win64/tests/program_bench.exe" --runs "${BENCH_RUNS:-7}" "${searched[@]}"
+echo
+scripts/wine-run.sh "$win64/tests/program_bench.exe" --runs "${BENCH_RUNS:-7}" \
+  "${searchedLargest[@]}"

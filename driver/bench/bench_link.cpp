@@ -248,10 +248,15 @@ void ReportMemory(const std::string &path, const std::string &listing) {
   }
   std::printf("memory of a process that lists the file through the driver:\n");
   PrintMemory("at start", path);
+  // The child starts with what the benchmark before it left; what the
+  // listings add is the private memory the file's size may not grow.
+  const long anonAtStart = StatusKiB("RssAnon");
   long rows = DriverRows(path, listing);
   PrintMemory(("after listing " + std::to_string(rows) + " snippets").c_str(), path);
   rows = DriverRows(path, listing);
   PrintMemory("after listing them again", path);
+  std::printf("  private memory the two listings added: %ld KiB\n",
+              StatusKiB("RssAnon") - anonAtStart);
   constexpr int kIdle = 20;
   std::vector<ProgramLink> idle(kIdle);
   long before = StatusKiB("VmRSS"), anonBefore = StatusKiB("RssAnon"), filesBefore = OpenFiles();

@@ -594,6 +594,27 @@ TEST(JetWriteRows, AutoNumbersGivenAndNot) {
   EXPECT_TRUE(tested) << "no fixture has an autonumber field";
 }
 
+// GUIDs (Replication ID) written from their text back to the bytes the
+// reader shows as that text, in lower or upper case, with NULLs.
+TEST(JetWriteRows, GuidsFromTheirText) {
+  for (const char *fixture : {"jet4-sample.mdb", "jet3-sample.mdb"}) {
+    SCOPED_TRACE(fixture);
+    Scratch scratch;
+    const std::string path = CopyFixture(scratch, fixture);
+    std::shared_ptr<JetFile> file = OpenJetFile(path, path, true);
+    Model model = StartModel(*file, "Table4");
+    Insert(*file, model, {Text("upper"), Text("{01234567-89AB-CDEF-0123-456789ABCDEF}")});
+    Insert(*file, model, {Text("none"), kNull});
+    std::vector<JetValue> lower = {Text("lower"), Text("{fedcba98-7654-3210-fedc-ba9876543210}")};
+    JetInsertRow(*file, model.table, lower);
+    // Read back as Access shows a GUID: upper case.
+    model.untouched.push_back("lower\t{FEDCBA98-7654-3210-FEDC-BA9876543210}");
+    std::sort(model.untouched.begin(), model.untouched.end());
+    file = WriteChanges(file);
+    ExpectRows(path, "Table4", model);
+  }
+}
+
 // Values a field cannot hold are refused with the SQLSTATE the caller
 // reports, the file's pages unchanged by the call.
 TEST(JetWriteRows, RefusesWhatAFieldCannotHold) {

@@ -10,86 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "add_edit_fixture.h"
 #include "dialogs/add_edit_snippet.h"
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
-#include "store/listing.h"
 #include "store/snippet_store.h"
 #include "store/store_fixture.h"
 #include "store/store_window.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
 #include "toolkit/helpers.h"
-#include "toolkit/list_rows.h"
 #include "toolkit/list_view.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-using DialogScript = std::function<void(HWND dialog)>;
 const std::string kAcute(1, (char)180);
-
-// What became of one opening: whether the script ran inside the dialog, and
-// whether the dialog was still open when the script returned (it is then
-// closed with the close box).
-struct DialogRun {
-  bool ran = false;
-  bool stayedOpen = false;
-};
-
-DialogScript pendingScript;
-DialogRun currentRun;
-
-// A thread timer fires only from a message loop, and the first one to run
-// is the dialog's own, after WM_INITDIALOG: the script sees the dialog as
-// the user does.
-void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);  // message boxes inside the script pump timers too
-  HWND dialog = SnippetDialog;
-  if (!dialog || !pendingScript) return;
-  DialogScript script = std::move(pendingScript);
-  pendingScript = nullptr;
-  currentRun.ran = true;
-  script(dialog);
-  currentRun.stayedOpen = IsWindowVisible(dialog) != 0;  // EndDialog hides it
-  if (currentRun.stayedOpen) SendMessageA(dialog, WM_CLOSE, 0, 0);
-}
-
-// Opens the dialog over the test window for a new snippet (row -1) or for
-// a row of the results list, handed over as the main window does (the
-// row's cells and the code view's text), and runs script in it.
-DialogRun RunDialog(int row, DialogScript script) {
-  auto cell = [row](int column) { return GetCellText(StoreList, row, column); };
-  SnippetRowRecord snippet;
-  if (row >= 0)
-    snippet = {row,
-               cell(IdColumn),
-               cell(AuthorColumn),
-               cell(EmailColumn),
-               cell(SubjectColumn),
-               cell(TypeColumn),
-               cell(DatabaseColumn),
-               GetText(StoreCodeView)};
-  pendingScript = std::move(script);
-  currentRun = DialogRun();
-  UINT_PTR timer = SetTimer(nullptr, 0, 1, RunPendingScript);
-  AddEditSnippet(StoreWindow, snippet, "");
-  KillTimer(nullptr, timer);
-  pendingScript = nullptr;
-  return currentRun;
-}
-
-// Message boxes are answered with OK; the snippet dialog itself is left to
-// the script.
-void AnswerMessageBoxes(HWND window) {
-  if (GetText(window) == SnippetDialogTitle) return;
-  PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
-void ForgetMessageBoxes() {
-  StopWatchingDialogs();
-  WatchDialogs(AnswerMessageBoxes);
-}
 
 Texts MessageBoxTexts() {
   Texts texts;
@@ -202,39 +138,6 @@ RECT ClientRect(HWND dialog, int id) {
   MapWindowPoints(nullptr, dialog, (POINT *)&rect, 2);
   return rect;
 }
-
-class AddEditSnippetTest : public StoreTest {
- protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    if (HasFatalFailure()) return;
-    ForgetMessageBoxes();
-    savedIniFile = IniFile;
-    IniFile = folder + "tallix.ini";
-  }
-  void TearDown() override {
-    IniFile = savedIniFile;
-    StoreTest::TearDown();
-  }
-
-  // Lists DBList entry index into the results list, as the main window does.
-  void List(int index) {
-    CurrentDBIndex = index;
-    std::vector<ListRow> rows;
-    ASSERT_EQ(ListDB(GetDBPathNameFromID(index), &rows), 1);
-    ClearRows(StoreList);
-    InsertListRows(StoreList, 0, rows);
-  }
-
-  // The results-list row of record ID; -1 when it is not listed.
-  int RowOf(int ID) {
-    for (int row = 0; row < ListRowCount(); row++)
-      if (NumberFromText(ListCellText(row, 0)) == ID) return row;
-    return -1;
-  }
-
-  std::string savedIniFile;
-};
 
 TEST_F(AddEditSnippetTest, OpensEmptyToAddAndWithTheRowsValuesToEdit) {
   NewDatabase("first");
@@ -807,37 +710,6 @@ TEST_F(AddEditSnippetTest, CancelStoresThePlacementAndTheCloseBoxDoesNot) {
     EXPECT_EQ(placed.bottom, stored.bottom);
   }
   EXPECT_TRUE(MessageBoxTexts().empty());
-}
-
-// For people to look at: the dialog editing a snippet, as it opens and made
-// larger: $TALLIX_SCREENSHOT_DIR/add_edit_snippet.png, add_edit_snippet_resized.png.
-// A picture for people, not a test: scripts/take-screenshots.sh runs it.
-TEST_F(AddEditSnippetTest, DISABLED_ScreenshotEditingASnippet) {
-  std::string path = NewDatabase("snippets");
-  NewDatabase("snippets2");
-  InsertStoredSnippet(path, "Greet the user by name", "x", "05/17/08 14:03:09", "Ann O'Neil",
-                      "ann@example.org");
-  List(0);
-  SetWindowTextA(StoreCodeView,
-                 "' Greets the user by name\r\n"
-                 "Dim Name$\r\n"
-                 "Sub Main()\r\n"
-                 "  Name$ = InputBox$(\"Your name?\")\r\n"
-                 "  If Len(Name$) > 0 Then\r\n"
-                 "    MsgBox \"Hello, \" & Name$\r\n"
-                 "  End If\r\n"
-                 "End Sub\r\n");
-  std::string file, resized;
-  RunDialog(0, [&](HWND dialog) {
-    file = SaveScreenshot("add_edit_snippet");
-    RECT outer;
-    GetWindowRect(dialog, &outer);
-    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + 200,
-                 outer.bottom - outer.top + 150, SWP_NOMOVE | SWP_NOZORDER);
-    resized = SaveScreenshot("add_edit_snippet_resized");
-  });
-  EXPECT_FALSE(file.empty());
-  EXPECT_FALSE(resized.empty());
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 // The Manage Databases dialog under Wine, driven by messages: marks, moves,
 // the context menu, OKAY and CANCEL, ADD DB through the real file picker,
-// NEW DB through the real input box; the first-run scan. With
-// TALLIX_SCREENSHOT_DIR set, the dialog with three databases is saved as
-// manage-databases.png.
+// NEW DB through the real input box; the first-run scan.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -567,21 +564,6 @@ TEST_F(ManageDatabasesTest, AMissingListedFileBlocksNoAddition) {
   });
   EXPECT_EQ(ListedPaths(), (Texts{gone, picked}));
   EXPECT_TRUE(Messages().empty());
-}
-
-// A picture for people, not a test: scripts/take-screenshots.sh runs it.
-TEST_F(ManageDatabasesTest, DISABLED_ScreenshotWithThreeDatabases) {
-  for (const char *name : {"Snippets.mdb", "Archive 2008.mdb", "Contributed.mdb"})
-    AddDBToList(MakeFile(name), 1);
-  DBList[1].Checked = 0;
-  std::string shot;
-  RunDialog([&](HWND dialog) {
-    SetRowChecked(RemoveListOf(dialog), 2, true);
-    SelectRow(NamesListOf(dialog), 0);
-    shot = SaveScreenshot("manage-databases");
-    Press(dialog, kManageCancel);
-  });
-  if (!shot.empty()) std::printf("Screenshot: %s\n", shot.c_str());
 }
 
 }  // namespace

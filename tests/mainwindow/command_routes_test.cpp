@@ -9,15 +9,14 @@
 #include <commctrl.h>
 #include <htmlhelp.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "shell_recorder.h"
 #include "dialogs/add_edit_snippet.h"
-#include "dialogs/input_box.h"
 #include "dialogs/manage_databases.h"
+#include "command_route_fixture.h"
 #include "main_window_fixture.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/desktop_browser.h"
@@ -99,111 +98,6 @@ void Search(const char *words) {
   SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), (LPARAM)hFindButton);
   PumpMessages();
 }
-
-// Stand-ins for LoadLibraryA and GetProcAddress that lead to the recorder.
-const HMODULE kHelpModule = (HMODULE)(INT_PTR)0x7000;
-HMODULE WINAPI LoadAnyModule(LPCSTR) { return kHelpModule; }
-FARPROC WINAPI FindHtmlHelpEntry(HMODULE module, LPCSTR name) {
-  return module == kHelpModule && std::string(name) == "HtmlHelpA" ? (FARPROC)(void *)RecordHtmlHelp
-                                                                   : nullptr;
-}
-
-// How the windows that open are answered: every one is closed the way its
-// user would close it, after noting what the Add/Edit dialog was opened on.
-struct Answers {
-  int messageBox = IDOK;       // the button pressed in a message box that has it
-  std::string pickedFile;      // typed into the file picker; "" cancels it
-  std::string savedSubject;    // the Add/Edit dialog saves with it; "" cancels
-  int snippetRow = -2;         // SnippetRow and SnippetRecordID while the
-  int snippetRecordID = -2;    // Add/Edit dialog was open (-2: never open)
-  std::string snippetSubject;  // the subject it showed
-} answers;
-
-void CALLBACK AnswerSnippetDialog(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(dialog, timer);
-  answers.snippetRow = SnippetRow;
-  answers.snippetRecordID = SnippetRecordID;
-  answers.snippetSubject = GetText(GetDlgItem(dialog, kSnippetSubject));
-  int button = kSnippetCancel;
-  if (!answers.savedSubject.empty()) {
-    SetText(GetDlgItem(dialog, kSnippetSubject), answers.savedSubject.c_str());
-    if (GetText(GetDlgItem(dialog, kSnippetBody)).empty())
-      SetText(GetDlgItem(dialog, kSnippetBody), "Print 0");
-    button = kSnippetSaveExit;
-  }
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-               (LPARAM)GetDlgItem(dialog, button));
-}
-
-void AnswerWindow(HWND window) {
-  const std::string caption = GetText(window);
-  if (caption == "Manage Databases") {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(kManageCancel, BN_CLICKED),
-                 (LPARAM)GetDlgItem(window, kManageCancel));
-  } else if (caption == SnippetDialogTitle) {
-    // Activated while it is being placed, before it knows its row: read
-    // from its own loop.
-    SetTimer(window, 1, 0, AnswerSnippetDialog);
-  } else if (caption == "Select data files to search" && !answers.pickedFile.empty()) {
-    // The explorer-style picker names its file box cmb13, the older one edt1.
-    if (!SetDlgItemTextA(window, 0x047c /* cmb13 */, answers.pickedFile.c_str()))
-      SetDlgItemTextA(window, 0x0480 /* edt1 */, answers.pickedFile.c_str());
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  } else if (caption == "Select data files to search" || caption == "Font") {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  } else {  // a message box: OK when it has no such button
-    const int button = GetDlgItem(window, answers.messageBox) ? answers.messageBox : IDOK;
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-  }
-}
-
-bool WriteTextFile(const std::string &path, const std::string &text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr);
-  CloseHandle(file);
-  return written == text.size();
-}
-
-// What would have gone to the desktop's browser under Wine.
-std::vector<std::string> browserCommands;
-long RecordBrowser(const std::string &commandLine) {
-  browserCommands.push_back(commandLine);
-  return 0;
-}
-
-// The main window over a program folder that also holds the help file, its
-// plain pages and the updater; nothing reaches the shell, the desktop's
-// browser or HTML Help, all record.
-class CommandRouteTest : public MainWindowTest {
- protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WriteTextFile(folder + "TALLIX.chm", "ITSF"));
-    ASSERT_TRUE(CreateDirectoryA((folder + "help").c_str(), nullptr));
-    ASSERT_TRUE(WriteTextFile(folder + "help\\index.html", "<html></html>"));
-    ASSERT_TRUE(WriteTextFile(folder + "help\\contents.html", "<html></html>"));
-    ASSERT_TRUE(WriteTextFile(folder + "Updater.exe", "MZ"));
-    answers = Answers();
-    browserCommands.clear();
-    SetDesktopBrowserRunner(RecordBrowser);
-    HtmlHelpCalls.clear();
-    RecordShell();
-    ForgetHtmlHelp();
-    SetHtmlHelpLoader(LoadAnyModule, FindHtmlHelpEntry);
-  }
-
-  void TearDown() override {
-    StopRecordingShell();
-    SetDesktopBrowserRunner(nullptr);
-    SetHtmlHelpLoader(nullptr, nullptr);
-    ForgetHtmlHelp();
-    SetRunningUnderWine(-1);
-    MainWindowTest::TearDown();
-  }
-};
 
 const char kAboutCaption[] = "ORVO TALLIX Database Explorer";
 const char kAboutText[] =
@@ -512,73 +406,6 @@ TEST_F(CommandRouteTest, TheDatabaseSelectorDropsDownTallAndEndsTheSearchResults
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "the width stays";
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"alpha 2", "alpha 1"})) << "nothing listed";
-}
-
-// Pictures for people (scripts/take-screenshots.sh): every kind of message
-// box the main window shows, each over the window as Wine places it.
-std::string shotName;
-int shotsTaken;
-void CALLBACK PictureThenClose(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(dialog, timer);
-  std::string shot =
-      SaveScreenshot(shotName + (shotsTaken++ ? "-" + std::to_string(shotsTaken) : ""));
-  if (!shot.empty()) std::printf("Screenshot: %s\n", shot.c_str());
-  for (int id : {IDNO, IDOK, IDCANCEL, kInputBoxCancel})
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
-TEST_F(CommandRouteTest, DISABLED_ScreenshotMessageBoxes) {
-  std::string a = NewDatabase("alpha", 3);
-  InsertStoredSnippet(a, "print twice", "Print \"number\"\n' prints twice\nScore = Score + 1");
-  std::string gone = NewDatabase("gone", 0);
-  WriteSettingsFor({a, gone});
-  Start(AnswerWindow);
-  ASSERT_TRUE(DeleteFileA(gone.c_str()));
-  ASSERT_TRUE(DeleteFileA((folder + "Updater.exe").c_str()));
-  SetRunningUnderWine(1);
-  SetDesktopBrowserRunner([](const std::string &) { return 1L; });
-  StopWatchingDialogs();
-  WatchDialogs([](HWND dialog) { SetTimer(dialog, 1, 300, PictureThenClose); });
-  const struct {
-    const char *name;
-    std::function<void()> act;
-  } boxes[] = {
-      {"message-delete-confirm",
-       [] {
-         SelectRow(hResultsList, 0);
-         PumpMessages();
-         SendMessageA(hMainForm, WM_COMMAND, IDM_DELETE_RECORD, 0);
-       }},
-      {"message-delete-nothing-selected",
-       [] {
-         LVITEMA clear = {};
-         clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-         SendMessageA(hResultsList, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&clear);
-         SendMessageA(hMainForm, WM_COMMAND, IDM_DELETE_RECORD, 0);
-       }},
-      {"message-copied", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_COPY, 0); }},
-      {"message-about", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_ABOUT, 0); }},
-      {"message-updates", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_UPDATES, 0); }},
-      {"message-help-no-browser", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_HELP, 0); }},
-      {"message-search-not-found",
-       [] {
-         SetText(hSearchBox, "twice");
-         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), 0);
-       }},
-      {"message-search-refused",
-       [] {
-         SetText(hSearchBox, "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v");
-         SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), 0);
-       }},
-      {"message-record-count", [] { SendMessageA(hMainForm, WM_COMMAND, IDM_RECORD_COUNT, 0); }},
-  };
-  for (const auto &box : boxes) {
-    shotName = box.name;
-    shotsTaken = 0;
-    box.act();
-    PumpMessages();
-  }
-  SetDesktopBrowserRunner(nullptr);
 }
 
 }  // namespace

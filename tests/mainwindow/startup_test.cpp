@@ -14,7 +14,6 @@
 #include "settings/db_list.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
-#include "store/store_fixture.h"
 #include "support/test_support.h"
 #include "toolkit/forms.h"
 #include "toolkit/list_view.h"
@@ -547,23 +546,6 @@ TEST_F(MainWindowTest, AStoredMaximizedWindowOpensMaximized) {
   CloseMainWindow();
   EXPECT_EQ(GetIniInt(IniFile, "SCREEN", "maximized", -1), 1);
   EXPECT_EQ(GetIniInt(IniFile, "SCREEN", "right", -1), 700);
-}
-
-// A picture for people, not a test: scripts/take-screenshots.sh runs it.
-TEST_F(MainWindowTest, DISABLED_ScreenshotListingTheSampleDatabase) {
-  std::string db = NewDatabase("snippets", 12);
-  InsertStoredSnippet(db, "Running total of a list",
-                      "' Adds up the numbers\nDim total\nFor i = 1 To 10\n  total = total + i\n"
-                      "Next\nPrint total");
-  WriteSettingsFor({db, NewDatabase("more", 3)});
-  Start();
-  std::string shot = SaveScreenshot("main-window-listing");
-  if (!shot.empty()) std::printf("Screenshot: %s\n", shot.c_str());
-  SendMessageA(hMatchModeCombo, CB_SETCURSEL, 1, 0);  // Find any words
-  SetText(hSearchBox, "total,list");
-  SendMessageA(hMainForm, WM_COMMAND, MAKEWPARAM(IDC_FIND_BUTTON, BN_CLICKED), (LPARAM)hFindButton);
-  shot = SaveScreenshot("main-window-search");
-  if (!shot.empty()) std::printf("Screenshot: %s\n", shot.c_str());
 }
 
 }  // namespace

@@ -7,15 +7,12 @@
 #include "common/access_dates.h"
 #include "common/codepage.h"
 #include "common/driver_error.h"
+#include "jet/jet_page_write.h"
 
 namespace {
 
 [[noreturn]] void Refuse(const char *state, const JetColumn &c, const std::string &why) {
   throw DriverError(state, "The value for field '" + c.name + "' " + why);
-}
-
-void PutLittle(std::string *out, uint64_t v, size_t size) {
-  for (size_t i = 0; i < size; ++i) out->push_back((char)(v >> (8 * i)));
 }
 
 // A whole number of the field's type, checked against its range.
@@ -47,7 +44,7 @@ void EncodeNumeric(const JetColumn &c, double value, std::string *out) {
   if (!(scaled < limit) || std::isnan(value)) Refuse("22003", c, "is out of the field's range");
   const unsigned __int128 whole = (unsigned __int128)(scaled + 0.5L);
   out->push_back(value < 0 && whole != 0 ? (char)0x80 : 0);
-  for (int word = 3; word >= 0; --word) PutLittle(out, (uint32_t)(whole >> (32 * word)), 4);
+  for (int word = 3; word >= 0; --word) JetAppendLittle(out, (uint32_t)(whole >> (32 * word)), 4);
 }
 
 int HexDigit(char h) {
@@ -93,7 +90,7 @@ std::string JetTextFromCp1252(int version, const std::string &text, bool compres
     return out;
   }
   out.reserve(2 * text.size());
-  for (char ch : text) PutLittle(&out, Cp1252ToCodePoint((unsigned char)ch), 2);
+  for (char ch : text) JetAppendLittle(&out, Cp1252ToCodePoint((unsigned char)ch), 2);
   return out;
 }
 
@@ -108,16 +105,16 @@ bool JetEncodeField(const JetFile &file, const JetColumn &c, const JetValue &v, 
   const bool text = v.kind == JetValue::Text, bytes = text || v.kind == JetValue::Blob;
   switch (c.type) {
     case kJetByte:
-      PutLittle(out, (uint64_t)WholeNumber(c, v, 0, 255), 1);
+      JetAppendLittle(out, (uint64_t)WholeNumber(c, v, 0, 255), 1);
       break;
     case kJetInt:
-      PutLittle(out, (uint64_t)WholeNumber(c, v, INT16_MIN, INT16_MAX), 2);
+      JetAppendLittle(out, (uint64_t)WholeNumber(c, v, INT16_MIN, INT16_MAX), 2);
       break;
     case kJetLong:
-      PutLittle(out, (uint64_t)WholeNumber(c, v, INT32_MIN, INT32_MAX), 4);
+      JetAppendLittle(out, (uint64_t)WholeNumber(c, v, INT32_MIN, INT32_MAX), 4);
       break;
     case kJetMoney:  // ten-thousandths
-      PutLittle(out, (uint64_t)WholeNumber(c, v, INT64_MIN, INT64_MAX), 8);
+      JetAppendLittle(out, (uint64_t)WholeNumber(c, v, INT64_MIN, INT64_MAX), 8);
       break;
     case kJetFloat: {
       const double d = RealNumber(c, v);
@@ -125,14 +122,14 @@ bool JetEncodeField(const JetFile &file, const JetColumn &c, const JetValue &v, 
       const float f = (float)d;
       uint32_t raw;
       memcpy(&raw, &f, 4);
-      PutLittle(out, raw, 4);
+      JetAppendLittle(out, raw, 4);
       break;
     }
     case kJetDouble: {
       const double d = RealNumber(c, v);
       uint64_t raw;
       memcpy(&raw, &d, 8);
-      PutLittle(out, raw, 8);
+      JetAppendLittle(out, raw, 8);
       break;
     }
     case kJetNumeric:
@@ -147,7 +144,7 @@ bool JetEncodeField(const JetFile &file, const JetColumn &c, const JetValue &v, 
         Refuse("22007", c, "is not a date");
       uint64_t raw;
       memcpy(&raw, &serial, 8);
-      PutLittle(out, raw, 8);
+      JetAppendLittle(out, raw, 8);
       break;
     }
     case kJetGuid:

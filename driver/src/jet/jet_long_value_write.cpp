@@ -10,14 +10,6 @@ namespace {
 
 constexpr uint32_t kInline = 0x80000000u, kOneRow = 0x40000000u;
 
-void Put32(std::string *out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back((char)(v >> (8 * i)));
-}
-
-uint32_t Get32(const unsigned char *p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 // The field's maps; null when its definition keeps none.
 const JetTable::LongValueMaps *MapsOf(const JetTable &table, const JetColumn &column) {
   for (const JetTable::LongValueMaps &m : table.longValueMaps)
@@ -82,16 +74,16 @@ std::string JetWriteLongValue(JetFile &file, const JetTable &table, const JetCol
   const uint32_t length = (uint32_t)data.size();
   const JetTable::LongValueMaps *maps = MapsOf(table, column);
   if (inRow) {
-    Put32(&field, length | kInline);
-    Put32(&field, 0);
-    Put32(&field, 0);
+    JetAppendLittle(&field, length | kInline, 4);
+    JetAppendLittle(&field, 0, 4);
+    JetAppendLittle(&field, 0, 4);
     return field + data;
   }
   const size_t most = MostInOneRow(file);
   if (data.size() <= most) {
-    Put32(&field, length | kOneRow);
-    Put32(&field, PlaceRow(file, maps, data));
-    Put32(&field, 0);
+    JetAppendLittle(&field, length | kOneRow, 4);
+    JetAppendLittle(&field, PlaceRow(file, maps, data), 4);
+    JetAppendLittle(&field, 0, 4);
     return field;
   }
   // A chain: every part is row 0 of a new page of its own, the first part
@@ -105,13 +97,13 @@ std::string JetWriteLongValue(JetFile &file, const JetTable &table, const JetCol
   uint32_t next = 0;
   for (size_t part = parts; part-- > 0;) {
     std::string row;
-    Put32(&row, next);
+    JetAppendLittle(&row, next, 4);
     row.append(data, part * most, most);
     next = AddRow(file, maps, pages[part], row);
   }
-  Put32(&field, length);
-  Put32(&field, next);
-  Put32(&field, 0);
+  JetAppendLittle(&field, length, 4);
+  JetAppendLittle(&field, next, 4);
+  JetAppendLittle(&field, 0, 4);
   return field;
 }
 
@@ -119,10 +111,10 @@ void JetFreeLongValue(JetFile &file, const JetTable &table, const JetColumn &col
                       const std::string &field) {
   if (field.size() < kJetLongValueHead) return;
   const unsigned char *head = (const unsigned char *)field.data();
-  const uint32_t kind = Get32(head) & 0xC0000000u;
+  const uint32_t kind = JetGetLittle(head, 4) & 0xC0000000u;
   if (kind & kInline) return;
   const JetTable::LongValueMaps *maps = MapsOf(table, column);
-  uint32_t pointer = Get32(head + 4);
+  uint32_t pointer = JetGetLittle(head + 4, 4);
   std::unordered_set<uint32_t> seen;
   while (pointer != 0) {
     if (!seen.insert(pointer).second)

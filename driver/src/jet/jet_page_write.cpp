@@ -11,26 +11,34 @@ namespace {
 // offsets follows.
 size_t RowCountAt(const JetFile &file) { return file.header.version == 3 ? 0x08 : 0x0C; }
 
-unsigned Get16(const unsigned char *p) { return (unsigned)p[0] | (unsigned)p[1] << 8; }
-
-void Put16(unsigned char *p, unsigned v) {
-  p[0] = (unsigned char)v;
-  p[1] = (unsigned char)(v >> 8);
-}
-
 // The lowest byte of the page's rows (the page's end when it has none).
 size_t RowsStart(const JetFile &file, const unsigned char *p) {
   const size_t countAt = RowCountAt(file);
-  const unsigned rows = Get16(p + countAt);
-  return rows == 0 ? file.header.pageSize : Get16(p + countAt + 2 * rows) & 0x1FFF;
+  const unsigned rows = JetGetLittle(p + countAt, 2);
+  return rows == 0 ? file.header.pageSize : JetGetLittle(p + countAt + 2 * rows, 2) & 0x1FFF;
 }
 
 // The gap between the table of rows and the rows, as the header's
 // free-space figure gives it.
 size_t Gap(const JetFile &file, const unsigned char *p) {
-  const size_t tableEnd = RowCountAt(file) + 2 + 2 * (size_t)Get16(p + RowCountAt(file));
+  const size_t tableEnd = RowCountAt(file) + 2 + 2 * (size_t)JetGetLittle(p + RowCountAt(file), 2);
   const size_t start = RowsStart(file, p);
   return start > tableEnd ? start - tableEnd : 0;
+}
+
+// A deleted row's number a new row may take (the engine's mark, both
+// flags, and no bytes left); -1 when there is none. A row flagged only
+// deleted may be a moved row's second place, which lives on.
+int FreeRowNumber(const JetFile &file, const unsigned char *p) {
+  const size_t countAt = RowCountAt(file);
+  const unsigned rows = JetGetLittle(p + countAt, 2);
+  for (unsigned r = 0; r < rows; ++r) {
+    const unsigned raw = JetGetLittle(p + countAt + 2 + 2 * r, 2);
+    const size_t end =
+        r == 0 ? file.header.pageSize : JetGetLittle(p + countAt + 2 * r, 2) & 0x1FFF;
+    if ((raw & 0xC000) == 0xC000 && (raw & 0x1FFF) == end) return (int)r;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -41,13 +49,14 @@ void JetStartDataPage(JetFile &file, uint32_t page, uint32_t owner) {
   p[0] = 0x01;
   p[1] = 0x01;
   for (int i = 0; i < 4; ++i) p[4 + i] = (unsigned char)(owner >> (8 * i));
-  Put16(p + 2, (unsigned)Gap(file, p));
+  JetSetLittle(p + 2, (unsigned)Gap(file, p), 2);
 }
 
 size_t JetRoomForNewRow(const JetFile &file, uint32_t page) {
   const JetBytes b = JetPageBytes(file, page);
-  if (JetRowCount(b) >= kJetMostRowsOnPage) return 0;
   const size_t gap = Gap(file, b.data);
+  if (FreeRowNumber(file, b.data) >= 0) return gap;
+  if (JetRowCount(b) >= kJetMostRowsOnPage) return 0;
   return gap > 2 ? gap - 2 : 0;
 }
 
@@ -60,14 +69,19 @@ size_t JetRoomForRow(const JetFile &file, uint32_t page, unsigned row) {
 size_t JetMostRowBytes(const JetFile &file) { return file.header.pageSize - RowCountAt(file) - 4; }
 
 unsigned JetAddRow(JetFile &file, uint32_t page, const std::string &bytes, unsigned flags) {
+  const int reused = FreeRowNumber(file, JetPage(file, page));
+  if (reused >= 0) {
+    JetSetRow(file, page, (unsigned)reused, bytes, flags);
+    return (unsigned)reused;
+  }
   const size_t countAt = RowCountAt(file);
   unsigned char *p = JetChangePage(file, page);
-  const unsigned rows = Get16(p + countAt);
+  const unsigned rows = JetGetLittle(p + countAt, 2);
   const size_t start = RowsStart(file, p) - bytes.size();
   memcpy(p + start, bytes.data(), bytes.size());
-  Put16(p + countAt + 2 + 2 * rows, (unsigned)start | flags);
-  Put16(p + countAt, rows + 1);
-  Put16(p + 2, (unsigned)Gap(file, p));
+  JetSetLittle(p + countAt + 2 + 2 * rows, (unsigned)start | flags, 2);
+  JetSetLittle(p + countAt, rows + 1, 2);
+  JetSetLittle(p + 2, (unsigned)Gap(file, p), 2);
   return rows;
 }
 
@@ -76,7 +90,7 @@ void JetSetRow(JetFile &file, uint32_t page, unsigned row, const std::string &by
   const JetRowSlot slot = JetRowAt(JetPageBytes(file, page), row);
   const size_t countAt = RowCountAt(file);
   unsigned char *p = JetChangePage(file, page);
-  const unsigned rows = Get16(p + countAt);
+  const unsigned rows = JetGetLittle(p + countAt, 2);
   // The row ends where the row before it starts; a deleted row's start may
   // not be its own, so its size is taken as none.
   const size_t end = slot.end, oldSize = slot.inPlace ? slot.end - slot.start : 0;
@@ -85,11 +99,11 @@ void JetSetRow(JetFile &file, uint32_t page, unsigned row, const std::string &by
   const size_t below = end - oldSize - low;               // bytes of the rows below
   memmove(p + low - delta, p + low, below);
   memcpy(p + end - bytes.size(), bytes.data(), bytes.size());
-  Put16(p + countAt + 2 + 2 * row, (unsigned)(end - bytes.size()) | flags);
+  JetSetLittle(p + countAt + 2 + 2 * row, (unsigned)(end - bytes.size()) | flags, 2);
   for (unsigned r = row + 1; r < rows; ++r) {
     unsigned char *entry = p + countAt + 2 + 2 * r;
-    const unsigned raw = Get16(entry);
-    Put16(entry, (unsigned)(((raw & 0x1FFF) - delta) | (raw & 0xE000)));
+    const unsigned raw = JetGetLittle(entry, 2);
+    JetSetLittle(entry, (unsigned)(((raw & 0x1FFF) - delta) | (raw & 0xE000)), 2);
   }
-  Put16(p + 2, (unsigned)Gap(file, p));
+  JetSetLittle(p + 2, (unsigned)Gap(file, p), 2);
 }

@@ -20,6 +20,20 @@ constexpr uint32_t kJetLongValueOwner = 0x4C41564C;
 // A row number is one byte: a page holds at most this many.
 constexpr unsigned kJetMostRowsOnPage = 256;
 
+// Numbers of size bytes, little-endian, as pages keep them: read, set in
+// place, appended to bytes being built.
+inline uint32_t JetGetLittle(const unsigned char *p, size_t size) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < size; ++i) v |= (uint32_t)p[i] << (8 * i);
+  return v;
+}
+inline void JetSetLittle(unsigned char *p, uint64_t v, size_t size) {
+  for (size_t i = 0; i < size; ++i) p[i] = (unsigned char)(v >> (8 * i));
+}
+inline void JetAppendLittle(std::string *out, uint64_t v, size_t size) {
+  for (size_t i = 0; i < size; ++i) out->push_back((char)(v >> (8 * i)));
+}
+
 // Makes page an empty data page of owner (a definition page or
 // kJetLongValueOwner).
 void JetStartDataPage(JetFile &file, uint32_t page, uint32_t owner);
@@ -35,7 +49,10 @@ size_t JetRoomForRow(const JetFile &file, uint32_t page, unsigned row);
 size_t JetMostRowBytes(const JetFile &file);
 
 // Adds bytes as a new row of page with flags (kJetRow...); returns its
-// number. The caller has checked JetRoomForNewRow.
+// number: that of a deleted row (marked with both flags, its bytes given
+// back) when the page has one, so that a page emptied by deletes takes
+// as many rows again, else a new one.
+// The caller has checked JetRoomForNewRow.
 unsigned JetAddRow(JetFile &file, uint32_t page, const std::string &bytes, unsigned flags);
 
 // Replaces row's bytes and flags, the rows below it moving to keep the

@@ -23,15 +23,6 @@ struct Field {
                     "The Access file '" + file.shownPath + "' cannot be written in place: " + why);
 }
 
-void Put16(std::string *out, unsigned v) {
-  out->push_back((char)v);
-  out->push_back((char)(v >> 8));
-}
-
-uint32_t Get32(const unsigned char *p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 bool IsLongValue(const JetColumn &c) { return c.type == kJetMemo || c.type == kJetOle; }
 
 // The size a field takes in the row as it will be laid out.
@@ -67,7 +58,7 @@ std::string LayOutRow(const JetFile &file, const JetTable &table,
   if (jet3)
     row.push_back((char)columns);
   else
-    Put16(&row, columns);
+    JetAppendLittle(&row, columns, 2);
   row.resize(head + fixedSize, '\0');
   std::vector<unsigned char> mask((columns + 7) / 8, 0);
   std::vector<const Field *> bySlot(slots, nullptr);
@@ -90,8 +81,8 @@ std::string LayOutRow(const JetFile &file, const JetTable &table,
     }
     offsets.push_back(row.size());
     if (!jet3) {
-      for (size_t i = offsets.size(); i-- > 0;) Put16(&row, (unsigned)offsets[i]);
-      Put16(&row, slots);
+      for (size_t i = offsets.size(); i-- > 0;) JetAppendLittle(&row, (unsigned)offsets[i], 2);
+      JetAppendLittle(&row, slots, 2);
     } else {
       const size_t base = row.size() + offsets.size() + 1 + mask.size();
       size_t jumps = 0;
@@ -166,8 +157,7 @@ std::string WriteRow(JetFile &file, const JetTable &table, std::vector<Field> &f
 }
 
 void SetDefinition32(JetFile &file, const JetTable &table, size_t at, uint32_t value) {
-  unsigned char *p = JetChangePage(file, table.definitionPage);
-  for (int i = 0; i < 4; ++i) p[at + i] = (unsigned char)(value >> (8 * i));
+  JetSetLittle(JetChangePage(file, table.definitionPage) + at, value, 4);
 }
 
 void SetRowCount(JetFile &file, JetTable &table, uint32_t count) {
@@ -229,7 +219,7 @@ Placed FindRow(const JetFile &file, const JetTable &table, uint32_t pointer) {
   JetRow row;
   if (!JetOpenRow(file, table, page, slot, row)) refuse("is deleted");
   p.moved = slot.moved;
-  if (p.moved) p.second = Get32(page.data + slot.start);
+  if (p.moved) p.second = JetGetLittle(page.data + slot.start, 4);
   p.longValues.resize(table.columns.size());
   p.autoNumbers.resize(table.columns.size());
   for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -255,7 +245,7 @@ void DeletePlace(JetFile &file, const JetTable &table, uint32_t page, unsigned r
 
 std::string Pointer(uint32_t pointer) {
   std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back((char)(pointer >> (8 * i)));
+  JetAppendLittle(&out, pointer, 4);
   return out;
 }
 

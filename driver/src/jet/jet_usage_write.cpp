@@ -5,20 +5,13 @@
 #include <vector>
 
 #include "common/driver_error.h"
+#include "jet/jet_page_write.h"
 #include "jet/jet_table.h"
 
 namespace {
 
 // The database's map of free pages: row 0 of page 1.
 constexpr uint32_t kFreePagesMap = 1u << 8;
-
-void Put32(unsigned char *p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
-}
-
-uint32_t Get32(const unsigned char *p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 void SetBit(unsigned char *bits, uint32_t index, bool on) {
   if (on)
@@ -52,14 +45,14 @@ void MarkReferenceMap(JetFile &file, uint32_t pointer, uint32_t page, bool used)
                                    "' cannot be written in place: a usage map cannot reach page " +
                                    std::to_string(page));
   }
-  uint32_t mapPage = Get32(map + 1 + 4 * k);
+  uint32_t mapPage = JetGetLittle(map + 1 + 4 * k, 4);
   if (mapPage == 0) {
     if (!used) return;
     mapPage = JetAllocatePage(file);
     unsigned char *p = JetChangePage(file, mapPage);
     p[0] = 0x05;
     p[1] = 0x01;
-    Put32(MapBytes(file, pointer, &size) + 1 + 4 * k, mapPage);
+    JetSetLittle(MapBytes(file, pointer, &size) + 1 + 4 * k, mapPage, 4);
   }
   JetCheckPointer(file, mapPage, pointer >> 8);
   unsigned char *bits = JetChangePage(file, mapPage);
@@ -80,7 +73,7 @@ void JetMarkUsage(JetFile &file, uint32_t pointer, uint32_t page, bool used) {
   unsigned char *map = MapBytes(file, pointer, &size);
   if (map[0] == 1) return MarkReferenceMap(file, pointer, page, used);
   if (map[0] != 0) ThrowJetDamaged(file, pointer >> 8, "a usage map of unknown kind");
-  const uint32_t start = Get32(map + 1), bits = (uint32_t)(size - 5) * 8;
+  const uint32_t start = JetGetLittle(map + 1, 4), bits = (uint32_t)(size - 5) * 8;
   if (page >= start && page - start < bits) return SetBit(map + 5, page - start, used);
   if (!used) return;
   std::vector<uint32_t> marked;
@@ -95,7 +88,7 @@ void JetMarkUsage(JetFile &file, uint32_t pointer, uint32_t page, bool used) {
   for (uint32_t p : marked) high = p > high ? p : high;
   if (high - low < bits) {
     memset(map + 5, 0, size - 5);
-    Put32(map + 1, low);
+    JetSetLittle(map + 1, low, 4);
     marked.push_back(page);
     for (uint32_t p : marked) SetBit(map + 5, p - low, true);
     return;

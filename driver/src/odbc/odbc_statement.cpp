@@ -600,118 +600,125 @@ SQLRETURN GetStmtAttr(StmtHandle *s, SQLINTEGER attr, SQLPOINTER value, SQLINTEG
   return SQL_SUCCESS;
 }
 
-// One descriptor field of a result column (ODBC 2 and 3 identifiers).
-SQLRETURN ColAttribute(StmtHandle *s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER text,
-                       SQLSMALLINT capacity, SQLSMALLINT *length, SQLLEN *number) {
-  const std::vector<ResultColumn> &columns = ResultColumnsOf(s);
-  if (columns.empty()) {
-    if (field == SQL_DESC_COUNT || field == SQL_COLUMN_COUNT) {
-      if (number) *number = 0;
-      return SQL_SUCCESS;
-    }
-    return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
-  }
-  if (field == SQL_DESC_COUNT || field == SQL_COLUMN_COUNT) {
-    if (number) *number = (SQLLEN)columns.size();
-    return SQL_SUCCESS;
-  }
-  if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
-  const ResultColumn &c = columns[col - 1];
-  const TypeFacts &f = FactsOf(c.type);
-  std::string out;
-  bool isText = false;
-  SQLLEN n = 0;
+// The text of a descriptor field of column c whose type has facts f; false
+// when field names no text field.
+bool ColumnTextField(const ResultColumn &c, const TypeFacts &f, SQLUSMALLINT field,
+                     std::string *out) {
   switch (field) {
     case SQL_DESC_NAME:
     case SQL_COLUMN_NAME:
     case SQL_DESC_LABEL:
     case SQL_DESC_BASE_COLUMN_NAME:
-      out = c.name;
-      isText = true;
-      break;
+      *out = c.name;
+      return true;
     case SQL_DESC_TABLE_NAME:
     case SQL_DESC_BASE_TABLE_NAME:
-      out = c.table;
-      isText = true;
-      break;
+      *out = c.table;
+      return true;
     case SQL_DESC_TYPE_NAME:
-      out = f.typeName;
-      isText = true;
-      break;
+      *out = f.typeName;
+      return true;
     case SQL_DESC_LITERAL_PREFIX:
-      out = f.literalPrefix ? f.literalPrefix : "";
-      isText = true;
-      break;
+      *out = f.literalPrefix ? f.literalPrefix : "";
+      return true;
     case SQL_DESC_LITERAL_SUFFIX:
-      out = f.literalSuffix ? f.literalSuffix : "";
-      isText = true;
-      break;
+      *out = f.literalSuffix ? f.literalSuffix : "";
+      return true;
     case SQL_DESC_CATALOG_NAME:
     case SQL_DESC_SCHEMA_NAME:
     case SQL_DESC_LOCAL_TYPE_NAME:
-      isText = true;
-      break;
+      out->clear();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The number of a descriptor field of column c whose type has facts f, as
+// the statement's ODBC version spells types; false when field names no
+// number field.
+bool ColumnNumberField(StmtHandle *s, const ResultColumn &c, const TypeFacts &f, SQLUSMALLINT field,
+                       SQLLEN *n) {
+  switch (field) {
     case SQL_DESC_CONCISE_TYPE:
-      n = SqlTypeOf(c.type, Odbc3(s));
-      break;
+      *n = SqlTypeOf(c.type, Odbc3(s));
+      return true;
     case SQL_DESC_TYPE:
-      n = VerboseTypeOf(c.type);
-      break;
+      *n = VerboseTypeOf(c.type);
+      return true;
     case SQL_DESC_LENGTH:
     case SQL_COLUMN_PRECISION:
     case SQL_DESC_PRECISION:
-      n = (SQLLEN)ColumnSizeOf(c);
-      break;
+      *n = (SQLLEN)ColumnSizeOf(c);
+      return true;
     case SQL_DESC_OCTET_LENGTH:
     case SQL_COLUMN_LENGTH:
-      n = TransferLengthOf(c);
-      break;
+      *n = TransferLengthOf(c);
+      return true;
     case SQL_DESC_DISPLAY_SIZE:
-      n = DisplaySizeOf(c);
-      break;
+      *n = DisplaySizeOf(c);
+      return true;
     case SQL_DESC_SCALE:
     case SQL_COLUMN_SCALE:
-      n = f.decimalDigits == kNone ? 0 : f.decimalDigits;
-      break;
+      *n = f.decimalDigits == kNone ? 0 : f.decimalDigits;
+      return true;
     case SQL_DESC_NULLABLE:
     case SQL_COLUMN_NULLABLE:
-      n = c.nullable ? SQL_NULLABLE : SQL_NO_NULLS;
-      break;
+      *n = c.nullable ? SQL_NULLABLE : SQL_NO_NULLS;
+      return true;
     case SQL_DESC_UNSIGNED:  // SQL_TRUE for what is no number
-      n = f.isUnsigned == kNone ? SQL_TRUE : f.isUnsigned;
-      break;
+      *n = f.isUnsigned == kNone ? SQL_TRUE : f.isUnsigned;
+      return true;
     case SQL_DESC_AUTO_UNIQUE_VALUE:
-      n = f.autoUnique ? SQL_TRUE : SQL_FALSE;
-      break;
+      *n = f.autoUnique ? SQL_TRUE : SQL_FALSE;
+      return true;
     case SQL_DESC_CASE_SENSITIVE:
-      n = SQL_FALSE;  // text compares without case
-      break;
+      *n = SQL_FALSE;  // text compares without case
+      return true;
     case SQL_DESC_SEARCHABLE:
-      n = f.searchable;
-      break;
+      *n = f.searchable;
+      return true;
     case SQL_DESC_UPDATABLE:
-      n = c.table.empty() || f.autoUnique ? SQL_ATTR_READONLY : SQL_ATTR_WRITE;
-      break;
+      *n = c.table.empty() || f.autoUnique ? SQL_ATTR_READONLY : SQL_ATTR_WRITE;
+      return true;
     case SQL_DESC_FIXED_PREC_SCALE:
-      n = f.fixedPrecScale ? SQL_TRUE : SQL_FALSE;
-      break;
+      *n = f.fixedPrecScale ? SQL_TRUE : SQL_FALSE;
+      return true;
     case SQL_DESC_NUM_PREC_RADIX:
-      n = f.radix == kNone ? 0 : f.radix;
-      break;
+      *n = f.radix == kNone ? 0 : f.radix;
+      return true;
     case SQL_DESC_UNNAMED:
-      n = c.name.empty() ? SQL_UNNAMED : SQL_NAMED;
-      break;
+      *n = c.name.empty() ? SQL_UNNAMED : SQL_NAMED;
+      return true;
     default:
-      return Fail(s->diags, "HY091",
-                  "Invalid descriptor field identifier " + std::to_string(field));
+      return false;
   }
-  if (isText) {
+}
+
+// One descriptor field of a result column (ODBC 2 and 3 identifiers).
+SQLRETURN ColAttribute(StmtHandle *s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER text,
+                       SQLSMALLINT capacity, SQLSMALLINT *length, SQLLEN *number) {
+  const std::vector<ResultColumn> &columns = ResultColumnsOf(s);
+  if (field == SQL_DESC_COUNT || field == SQL_COLUMN_COUNT) {
+    if (number) *number = (SQLLEN)columns.size();
+    return SQL_SUCCESS;
+  }
+  if (columns.empty())
+    return Fail(s->diags, "07005", "Prepared statement not a cursor-specification");
+  if (col < 1 || col > columns.size()) return Fail(s->diags, "07009", "Invalid descriptor index");
+  const ResultColumn &c = columns[col - 1];
+  const TypeFacts &f = FactsOf(c.type);
+  std::string out;
+  SQLLEN n = 0;
+  if (ColumnTextField(c, f, field, &out)) {
     if (!CopyOut(out, (SQLCHAR *)text, capacity, length)) {
       AddDiag(s->diags, "01004", "String data, right truncated");
       return SQL_SUCCESS_WITH_INFO;
     }
     return SQL_SUCCESS;
   }
+  if (!ColumnNumberField(s, c, f, field, &n))
+    return Fail(s->diags, "HY091", "Invalid descriptor field identifier " + std::to_string(field));
   if (number) *number = n;
   return SQL_SUCCESS;
 }

@@ -22,7 +22,7 @@ const char kCatalogDdl[] =
     "CREATE TABLE tallix_columns (tbl TEXT NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL, "
     "type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL, PRIMARY KEY (tbl, pos))";
 
-enum class FileKind { Empty, Sqlite, Jet, Other };
+enum class FileKind { Empty, Sqlite, Jet };
 
 // How much of a file the process maps. A 64-bit process maps the whole
 // file: pages past the map are copied by read() into the page cache of
@@ -279,11 +279,10 @@ void LoadCatalog(Database &d) {
   d.tables = std::move(tables);
 }
 
-void OpenDatabase(Database &d, const std::string &path, const std::string &shownPath,
-                  const std::string &password) {
+// Sets d.path to the whole name of the file at path, links followed, and
+// fills st; throws 08001 for a name that is missing or names no plain file.
+void ResolveDatabasePath(Database &d, const std::string &path, struct stat &st) {
   d.path = path;
-  d.shownPath = shownPath;
-  struct stat st;
   if (stat(path.c_str(), &st) != 0)
     throw DriverError("08001", "Could not find file " + Describe(d) + ": " + strerror(errno));
   if (S_ISDIR(st.st_mode))
@@ -300,8 +299,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     free(folder);
   }
   // A symbolic link is followed here, once: SQLite's file layer refuses to
-  // open a link it has not resolved itself, and a conversion must replace
-  // the file the link names, never the link.
+  // open a link it has not resolved itself.
   struct stat link;
   if (lstat(d.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     char *real = realpath(d.path.c_str(), nullptr);
@@ -310,32 +308,25 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     d.path = real;
     free(real);
   }
-  unsigned char header[32] = {};
-  int got = ReadFileHead(d.path, header, sizeof header);
-  if (got < 0)
-    throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
-  FileKind kind = FileKind::Other;
-  if (st.st_size == 0)
-    kind = FileKind::Empty;
-  else if (got >= 16 && memcmp(header, "SQLite format 3", 16) == 0)
-    kind = FileKind::Sqlite;
-  else if (got >= 21 && memcmp(header + 4, "Standard Jet DB", 16) == 0)
-    kind = FileKind::Jet;
-  if (kind == FileKind::Other)
-    throw DriverError(
-        "08001",
-        "Could not open " + Describe(d) +
-            ": not a database file this driver can read (unrecognised format or damaged header)");
-  d.readOnly = !MayChange(d.path);
-  if (kind == FileKind::Jet) {
-    OpenJetSource(d, password);
-    return;
-  }
-  if (d.readOnly && kind == FileKind::Empty)
-    throw DriverError("08001",
-                      "Could not open " + Describe(d) + ": the file is empty and read-only");
-  d.fileDevice = (long long)st.st_dev;
-  d.fileInode = (long long)st.st_ino;
+}
+
+// The kind of file d.path is, from its size and its first got bytes;
+// throws 08001 for a file this driver cannot read.
+FileKind KindOfFile(const Database &d, const struct stat &st, const unsigned char *header,
+                    int got) {
+  if (st.st_size == 0) return FileKind::Empty;
+  if (got >= 16 && memcmp(header, "SQLite format 3", 16) == 0) return FileKind::Sqlite;
+  if (got >= 21 && memcmp(header + 4, "Standard Jet DB", 16) == 0) return FileKind::Jet;
+  throw DriverError(
+      "08001",
+      "Could not open " + Describe(d) +
+          ": not a database file this driver can read (unrecognised format or damaged header)");
+}
+
+// What to do with a journal a dead writer left beside d.path: one written
+// for another file is set aside by a writer (reported in d.notice); one of
+// this file that a reader may not play back refuses the connection.
+LeftJournal HandleLeftJournal(Database &d, FileKind kind) {
   // A journal left by a writer that died goes back into the file it was
   // written for, never into another file put at the path since.
   const LeftJournal left =
@@ -356,61 +347,96 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     throw DriverError("08001", "Could not open " + Describe(d) +
                                    ": a program stopped while writing it; open it once as a user "
                                    "who may change it, so that the change is undone");
-  int rc;
-  if (d.readOnly) {
-    // A reader that may not write creates nothing beside the file. A file
-    // with a rollback journal is read with the writers' locks, which need
-    // nothing beside it, so that no commit is seen half-made. A file an
-    // earlier version left in WAL mode would need a -shm file beside it:
-    // without a writer's -wal file nobody is writing it, and it is read as
-    // it stands, without locks.
-    struct stat wal;
-    const bool walMode = kind == FileKind::Sqlite && got >= 20 && header[18] == 2;
-    bool writerThere = !walMode || stat((d.path + "-wal").c_str(), &wal) == 0;
-    if (left == LeftJournal::Foreign) writerThere = false;  // its journal must not be applied
-    std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
-    if (left == LeftJournal::Foreign)
-      d.notice =
-          "A journal beside " + Describe(d) + " was written for another file; it was not applied";
-    d.asItStood = !writerThere;
-    d.fileSize = (long long)st.st_size;
-    d.fileModified = ModifiedNs(st);
-    rc = sqlite3_open_v2(uri.c_str(), &d.db,
+  return left;
+}
+
+// Opens d.db on the driver's own file d.path, read-only when d.readOnly.
+// Returns SQLite's result code; d.db may be set even when it fails.
+int OpenSqliteFile(Database &d, FileKind kind, const struct stat &st, const unsigned char *header,
+                   int got, LeftJournal left) {
+  if (!d.readOnly)
+    return sqlite3_open_v2(d.path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           SharedMapVfsName());
+  // A reader that may not write creates nothing beside the file. A file
+  // with a rollback journal is read with the writers' locks, which need
+  // nothing beside it, so that no commit is seen half-made. A file an
+  // earlier version left in WAL mode would need a -shm file beside it:
+  // without a writer's -wal file nobody is writing it, and it is read as
+  // it stands, without locks.
+  struct stat wal;
+  const bool walMode = kind == FileKind::Sqlite && got >= 20 && header[18] == 2;
+  bool writerThere = !walMode || stat((d.path + "-wal").c_str(), &wal) == 0;
+  if (left == LeftJournal::Foreign) writerThere = false;  // its journal must not be applied
+  std::string uri = "file:" + UriPath(d.path) + "?mode=ro" + (writerThere ? "" : "&immutable=1");
+  if (left == LeftJournal::Foreign)
+    d.notice =
+        "A journal beside " + Describe(d) + " was written for another file; it was not applied";
+  d.asItStood = !writerThere;
+  d.fileSize = (long long)st.st_size;
+  d.fileModified = ModifiedNs(st);
+  return sqlite3_open_v2(uri.c_str(), &d.db,
                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                          SharedMapVfsName());
-  } else {
-    rc = sqlite3_open_v2(d.path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                         SharedMapVfsName());
+}
+
+// Sets up the connection d.db just opened on a file of kind: the engine's
+// functions, the schema of an empty file, the journal mode, the map, the
+// catalogue. Throws for a file that is not the driver's own.
+void PrepareConnection(Database &d, FileKind kind) {
+  sqlite3_extended_result_codes(d.db, 1);
+  sqlite3_busy_timeout(d.db, 10000);
+  RegisterAccessFunctions(d.db);
+  int prc;
+  if (kind == FileKind::Empty) InitializeSchema(d.db);
+  // Another program's SQLite file is refused before anything writes.
+  int appId = PragmaInt(d.db, "PRAGMA application_id", &prc);
+  if (prc != SQLITE_OK) ThrowSqliteError(d, prc);
+  if (appId != kTallixApplicationId)
+    throw DriverError("08001", "Could not open " + Describe(d) +
+                                   ": an SQLite file that is not a database of this driver");
+  // A rollback journal: once a commit returns, the file alone holds
+  // every committed row (users copy and mail their library file by
+  // itself), and a killed process leaves every finished statement. A file
+  // that an earlier version left in WAL mode changes over at the first
+  // connection that has it alone; while another has it open, it stays.
+  if (!d.readOnly) {
+    PragmaInt(d.db, "PRAGMA journal_mode = DELETE", &prc);
+    if (prc != SQLITE_OK && (prc & 0xFF) != SQLITE_READONLY && (prc & 0xFF) != SQLITE_BUSY)
+      ThrowSqliteError(d, prc);
+    Exec(d.db, "PRAGMA synchronous = FULL");
   }
+  // Reads map the file instead of copying each page out of the kernel;
+  // writes still go through write() and the journal. The map is the
+  // process's, kept from one connection to the next (shared_map_vfs.h).
+  Exec(d.db, ("PRAGMA mmap_size = " + std::to_string(kMapLimit)).c_str());
+  LoadCatalog(d);
+}
+
+void OpenDatabase(Database &d, const std::string &path, const std::string &shownPath,
+                  const std::string &password) {
+  d.shownPath = shownPath;
+  struct stat st;
+  ResolveDatabasePath(d, path, st);
+  unsigned char header[32] = {};
+  int got = ReadFileHead(d.path, header, sizeof header);
+  if (got < 0)
+    throw DriverError("08001", "Could not open file " + Describe(d) + ": " + strerror(errno));
+  const FileKind kind = KindOfFile(d, st, header, got);
+  d.readOnly = !MayChange(d.path);
+  if (kind == FileKind::Jet) {
+    OpenJetSource(d, password);
+    return;
+  }
+  if (d.readOnly && kind == FileKind::Empty)
+    throw DriverError("08001",
+                      "Could not open " + Describe(d) + ": the file is empty and read-only");
+  d.fileDevice = (long long)st.st_dev;
+  d.fileInode = (long long)st.st_ino;
+  const LeftJournal left = HandleLeftJournal(d, kind);
+  const int rc = OpenSqliteFile(d, kind, st, header, got, left);
   try {
     if (rc != SQLITE_OK) ThrowSqliteError(d, rc);
-    sqlite3_extended_result_codes(d.db, 1);
-    sqlite3_busy_timeout(d.db, 10000);
-    RegisterAccessFunctions(d.db);
-    int prc;
-    if (kind == FileKind::Empty) InitializeSchema(d.db);
-    // Another program's SQLite file is refused before anything writes.
-    int appId = PragmaInt(d.db, "PRAGMA application_id", &prc);
-    if (prc != SQLITE_OK) ThrowSqliteError(d, prc);
-    if (appId != kTallixApplicationId)
-      throw DriverError("08001", "Could not open " + Describe(d) +
-                                     ": an SQLite file that is not a database of this driver");
-    // A rollback journal: once a commit returns, the file alone holds
-    // every committed row (users copy and mail their library file by
-    // itself), and a killed process leaves every finished statement. A file
-    // that an earlier version left in WAL mode changes over at the first
-    // connection that has it alone; while another has it open, it stays.
-    if (!d.readOnly) {
-      PragmaInt(d.db, "PRAGMA journal_mode = DELETE", &prc);
-      if (prc != SQLITE_OK && (prc & 0xFF) != SQLITE_READONLY && (prc & 0xFF) != SQLITE_BUSY)
-        ThrowSqliteError(d, prc);
-      Exec(d.db, "PRAGMA synchronous = FULL");
-    }
-    // Reads map the file instead of copying each page out of the kernel;
-    // writes still go through write() and the journal. The map is the
-    // process's, kept from one connection to the next (shared_map_vfs.h).
-    Exec(d.db, ("PRAGMA mmap_size = " + std::to_string(kMapLimit)).c_str());
-    LoadCatalog(d);
+    PrepareConnection(d, kind);
   } catch (const DriverError &e) {
     sqlite3_close_v2(d.db);
     d.db = nullptr;

@@ -34,6 +34,7 @@ namespace {
 
 std::atomic<long> gAllocationsBeforeFailure{-1};  // -1: none fails
 std::atomic<bool> gFailed{false};
+std::atomic<bool> gFailedQuietly{false};  // the failure returned nullptr, threw nothing
 
 void *Allocate(size_t size) {
   long left = gAllocationsBeforeFailure.load();
@@ -62,6 +63,7 @@ void *operator new(size_t size, const std::nothrow_t &) noexcept {
   try {
     return Allocate(size);
   } catch (const std::bad_alloc &) {
+    gFailedQuietly = true;
     return nullptr;
   }
 }
@@ -115,6 +117,9 @@ class AllocationFailure : public SnippetFileTest {
           SQL_SUCCESS);
   }
 
+  // A write of every row of Table1 that changes nothing.
+  std::string touchEveryRow = "UPDATE Table1 SET revision = revision";
+
   // Runs the call on one connection with the n-th allocation failing in
   // round n: every round that failed one must end in SQL_ERROR and HY001,
   // and the connection must go on serving statements; the round that
@@ -136,6 +141,7 @@ class AllocationFailure : public SnippetFileTest {
       SQLFreeStmt(s.stmt, SQL_UNBIND);
       c.ready(s);
       gFailed = false;
+      gFailedQuietly = false;
       gAllocationsBeforeFailure = round;
       const SQLRETURN rc = c.call(s, type, handle);
       gAllocationsBeforeFailure = -1;
@@ -143,10 +149,25 @@ class AllocationFailure : public SnippetFileTest {
       if (!gFailed) {
         EXPECT_EQ(o.rc, expected.rc) << "round " << round;
         EXPECT_EQ(o.state, expected.state) << "round " << round;
+        // No failed round left a lock or a transaction behind: another
+        // connection writes every row (HYT00 after the busy timeout else).
+        SQLFreeStmt(s.stmt, SQL_CLOSE);
+        OdbcSession other;
+        ASSERT_EQ(other.ConnectTo(path).rc, SQL_SUCCESS);
+        const Outcome written = other.Exec(touchEveryRow);
+        EXPECT_EQ(written.rc, SQL_SUCCESS) << written.state << " " << written.message;
         return;
       }
-      ASSERT_EQ(rc, SQL_ERROR) << "round " << round;
-      ASSERT_EQ(o.state, "HY001") << "round " << round << ": " << o.message;
+      if (gFailedQuietly && rc != SQL_ERROR) {
+        // What asks for memory that may be missing can do without it
+        // (std::stable_sort sorts in place): the call then ends as it does
+        // without failures.
+        EXPECT_EQ(o.rc, expected.rc) << "round " << round;
+        EXPECT_EQ(o.state, expected.state) << "round " << round;
+      } else {
+        ASSERT_EQ(rc, SQL_ERROR) << "round " << round;
+        ASSERT_EQ(o.state, "HY001") << "round " << round << ": " << o.message;
+      }
       SQLFreeStmt(s.stmt, SQL_CLOSE);
       ASSERT_EQ(s.Query("SELECT COUNT(*) FROM Table1").size(), 1u) << "round " << round;
     }
@@ -163,6 +184,14 @@ TEST_F(AllocationFailure, EveryStatementCallFailsWithHY001) {
       {"SQLExecDirect INSERT", Nothing,
        ON_STMT(
            SQLExecDirect(s.stmt, Text("INSERT INTO Table1 (subject) VALUES ('new')"), SQL_NTS))},
+      {"SQLExecDirect UPDATE", Nothing,
+       ON_STMT(SQLExecDirect(s.stmt,
+                             Text("UPDATE Table1 SET revision = revision + 1, author = author & "
+                                  "'x' WHERE subject LIKE 'sub%'"),
+                             SQL_NTS))},
+      {"SQLExecDirect DELETE",
+       [](OdbcSession &s) { s.Exec("INSERT INTO Table1 (subject) VALUES ('gone')"); },
+       ON_STMT(SQLExecDirect(s.stmt, Text("DELETE FROM Table1 WHERE subject = 'gone'"), SQL_NTS))},
       {"SQLExecDirect CREATE TABLE", [](OdbcSession &s) { s.Exec("DROP TABLE T2"); },
        ON_STMT(SQLExecDirect(s.stmt, Text("CREATE TABLE T2 (a TEXT(10), b CURRENCY)"), SQL_NTS))},
       {"SQLPrepare", Nothing,
@@ -252,6 +281,30 @@ TEST_F(AllocationFailure, EveryConnectionCallFailsWithHY001) {
          ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES ('gone')").rc, SQL_SUCCESS);
        },
        ON_DBC(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK))},
+  };
+  for (const Call &c : kCalls) Check(c);
+}
+
+// A genuine Access file: its tables are the Jet engine's, written through
+// its own journal and locks, which a failure must leave as they were.
+TEST_F(AllocationFailure, EveryChangeOfAnAccessFileFailsWithHY001) {
+  path = dir.File("jet4.mdb");
+  WriteFile(path, ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet4-sample.mdb"));
+  touchEveryRow = "UPDATE Table1 SET C = C";
+  const Call kCalls[] = {
+      {"SQLExecDirect SELECT", Nothing,
+       ON_STMT(SQLExecDirect(s.stmt, Text("SELECT A, D FROM Table1 WHERE B LIKE 'hij%' ORDER BY A"),
+                             SQL_NTS))},
+      {"SQLExecDirect INSERT", [](OdbcSession &s) { s.Exec("DELETE FROM Table1 WHERE A = 'new'"); },
+       ON_STMT(
+           SQLExecDirect(s.stmt, Text("INSERT INTO Table1 (A, D) VALUES ('new', 1)"), SQL_NTS))},
+      {"SQLExecDirect UPDATE", Nothing,
+       ON_STMT(SQLExecDirect(
+           s.stmt, Text("UPDATE Table1 SET D = D + 1, B = B & 'x' WHERE A LIKE 'abc%'"), SQL_NTS))},
+      // The row may be left from a failed round: A is unique, the insert then refused.
+      {"SQLExecDirect DELETE",
+       [](OdbcSession &s) { s.Exec("INSERT INTO Table1 (A) VALUES ('gone')"); },
+       ON_STMT(SQLExecDirect(s.stmt, Text("DELETE FROM Table1 WHERE A = 'gone'"), SQL_NTS))},
   };
   for (const Call &c : kCalls) Check(c);
 }

@@ -44,7 +44,7 @@ void Exec(sqlite3 *db, const char *sql) {
   if (rc != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
-    throw DriverError("HY000", message);
+    throw DriverError((rc & 0xFF) == SQLITE_NOMEM ? "HY001" : "HY000", message);
   }
 }
 
@@ -414,7 +414,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
   } catch (const DriverError &e) {
     sqlite3_close_v2(d.db);
     d.db = nullptr;
-    if (e.sqlstate == "08001") throw;
+    if (e.sqlstate == "08001" || e.sqlstate == "HY001") throw;
     throw DriverError("08001", "Could not open " + Describe(d) + ": " + e.what());
   }
 }

@@ -14,22 +14,6 @@
 
 #include "odbc_session.h"
 
-// Under LeakSanitizer, what a failed round leaves behind is not counted:
-// the test judges the calls' results and the handles' state, and the
-// memory a failure path keeps is a finding of its own (see the note in
-// Check).
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-struct LeaksOfFailedRoundsIgnored {
-  LeaksOfFailedRoundsIgnored() { __lsan_disable(); }
-  ~LeaksOfFailedRoundsIgnored() { __lsan_enable(); }
-};
-#else
-struct LeaksOfFailedRoundsIgnored {
-  LeaksOfFailedRoundsIgnored() {}
-};
-#endif
-
 namespace {
 
 std::atomic<long> gAllocationsBeforeFailure{-1};  // -1: none fails
@@ -124,11 +108,9 @@ class AllocationFailure : public SnippetFileTest {
   // round n: every round that failed one must end in SQL_ERROR and HY001,
   // and the connection must go on serving statements; the round that
   // failed none ends as the call does without failures.
-  // (Some failure paths keep memory they allocated, inside SQLite and the
-  // LIKE pattern cache: LeakSanitizer finds them; not counted here.)
+  // Under LeakSanitizer, memory a failed round keeps is a leak too.
   void Check(const Call &c) {
     SCOPED_TRACE(c.name);
-    const LeaksOfFailedRoundsIgnored ignored;
     OdbcSession s;
     ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
     SQLSMALLINT type = 0;
@@ -313,7 +295,6 @@ TEST_F(AllocationFailure, EveryChangeOfAnAccessFileFailsWithHY001) {
 // words their failure itself (IM004, IM005); the rest is the driver's.
 TEST_F(AllocationFailure, ConnectingFailsWithHY001) {
   const std::string text = ConnectionStringFor(path);
-  const LeaksOfFailedRoundsIgnored ignored;
   for (long round = 0;; ++round) {
     ASSERT_LT(round, 5000) << "the connection never got through";
     OdbcSession s;

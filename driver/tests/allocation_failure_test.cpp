@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
+#include <utility>
 
 #include "odbc_session.h"
 
@@ -65,6 +66,8 @@ struct Call {
   std::function<void(OdbcSession &)> ready;
   // Makes the call; gives its result and the handle its errors are on.
   std::function<SQLRETURN(OdbcSession &, SQLSMALLINT &type, SQLHANDLE &handle)> call;
+  // Whether a failed call leaves Table1 as it was.
+  bool keepsTable1 = true;
 };
 
 SQLCHAR *Text(const char *text) { return (SQLCHAR *)text; }
@@ -104,15 +107,26 @@ class AllocationFailure : public SnippetFileTest {
   // A write of every row of Table1 that changes nothing.
   std::string touchEveryRow = "UPDATE Table1 SET revision = revision";
 
+  // Table1 as the session's connection sees it, read through the statement
+  // look, so that the session's own statement keeps its cursor.
+  static Rows RowsOf(OdbcSession &s, SQLHSTMT look) {
+    std::swap(s.stmt, look);
+    Rows rows = s.Query("SELECT * FROM Table1");
+    std::swap(s.stmt, look);
+    return rows;
+  }
+
   // Runs the call on one connection with the n-th allocation failing in
   // round n: every round that failed one must end in SQL_ERROR and HY001,
-  // and the connection must go on serving statements; the round that
-  // failed none ends as the call does without failures.
+  // leave Table1 as it was and the connection serving statements; the
+  // round that failed none ends as the call does without failures.
   // Under LeakSanitizer, memory a failed round keeps is a leak too.
   void Check(const Call &c) {
     SCOPED_TRACE(c.name);
     OdbcSession s;
     ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+    SQLHSTMT look = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, s.dbc, &look), SQL_SUCCESS);
     SQLSMALLINT type = 0;
     SQLHANDLE handle = nullptr;
     c.ready(s);
@@ -122,6 +136,7 @@ class AllocationFailure : public SnippetFileTest {
       SQLFreeStmt(s.stmt, SQL_CLOSE);
       SQLFreeStmt(s.stmt, SQL_UNBIND);
       c.ready(s);
+      const Rows before = RowsOf(s, look);
       gFailed = false;
       gFailedQuietly = false;
       gAllocationsBeforeFailure = round;
@@ -149,6 +164,9 @@ class AllocationFailure : public SnippetFileTest {
       } else {
         ASSERT_EQ(rc, SQL_ERROR) << "round " << round;
         ASSERT_EQ(o.state, "HY001") << "round " << round << ": " << o.message;
+        if (c.keepsTable1) {
+          EXPECT_EQ(RowsOf(s, look), before) << "round " << round;
+        }
       }
       SQLFreeStmt(s.stmt, SQL_CLOSE);
       ASSERT_EQ(s.Query("SELECT COUNT(*) FROM Table1").size(), 1u) << "round " << round;
@@ -262,7 +280,8 @@ TEST_F(AllocationFailure, EveryConnectionCallFailsWithHY001) {
          SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
          ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES ('gone')").rc, SQL_SUCCESS);
        },
-       ON_DBC(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK))},
+       ON_DBC(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK)),
+       false},  // rolled back before the catalog is read again, which may fail
   };
   for (const Call &c : kCalls) Check(c);
 }

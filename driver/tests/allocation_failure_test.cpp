@@ -11,29 +11,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
+#include <utility>
 
 #include "odbc_session.h"
-
-// Under LeakSanitizer, what a failed round leaves behind is not counted:
-// the test judges the calls' results and the handles' state, and the
-// memory a failure path keeps is a finding of its own (see the note in
-// Check).
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-struct LeaksOfFailedRoundsIgnored {
-  LeaksOfFailedRoundsIgnored() { __lsan_disable(); }
-  ~LeaksOfFailedRoundsIgnored() { __lsan_enable(); }
-};
-#else
-struct LeaksOfFailedRoundsIgnored {
-  LeaksOfFailedRoundsIgnored() {}
-};
-#endif
 
 namespace {
 
 std::atomic<long> gAllocationsBeforeFailure{-1};  // -1: none fails
 std::atomic<bool> gFailed{false};
+std::atomic<bool> gFailedQuietly{false};  // the failure returned nullptr, threw nothing
 
 void *Allocate(size_t size) {
   long left = gAllocationsBeforeFailure.load();
@@ -62,6 +48,7 @@ void *operator new(size_t size, const std::nothrow_t &) noexcept {
   try {
     return Allocate(size);
   } catch (const std::bad_alloc &) {
+    gFailedQuietly = true;
     return nullptr;
   }
 }
@@ -79,6 +66,8 @@ struct Call {
   std::function<void(OdbcSession &)> ready;
   // Makes the call; gives its result and the handle its errors are on.
   std::function<SQLRETURN(OdbcSession &, SQLSMALLINT &type, SQLHANDLE &handle)> call;
+  // Whether a failed call leaves Table1 as it was.
+  bool keepsTable1 = true;
 };
 
 SQLCHAR *Text(const char *text) { return (SQLCHAR *)text; }
@@ -115,17 +104,29 @@ class AllocationFailure : public SnippetFileTest {
           SQL_SUCCESS);
   }
 
+  // A write of every row of Table1 that changes nothing.
+  std::string touchEveryRow = "UPDATE Table1 SET revision = revision";
+
+  // Table1 as the session's connection sees it, read through the statement
+  // look, so that the session's own statement keeps its cursor.
+  static Rows RowsOf(OdbcSession &s, SQLHSTMT look) {
+    std::swap(s.stmt, look);
+    Rows rows = s.Query("SELECT * FROM Table1");
+    std::swap(s.stmt, look);
+    return rows;
+  }
+
   // Runs the call on one connection with the n-th allocation failing in
   // round n: every round that failed one must end in SQL_ERROR and HY001,
-  // and the connection must go on serving statements; the round that
-  // failed none ends as the call does without failures.
-  // (Some failure paths keep memory they allocated, inside SQLite and the
-  // LIKE pattern cache: LeakSanitizer finds them; not counted here.)
+  // leave Table1 as it was and the connection serving statements; the
+  // round that failed none ends as the call does without failures.
+  // Under LeakSanitizer, memory a failed round keeps is a leak too.
   void Check(const Call &c) {
     SCOPED_TRACE(c.name);
-    const LeaksOfFailedRoundsIgnored ignored;
     OdbcSession s;
     ASSERT_EQ(s.ConnectTo(path).rc, SQL_SUCCESS);
+    SQLHSTMT look = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, s.dbc, &look), SQL_SUCCESS);
     SQLSMALLINT type = 0;
     SQLHANDLE handle = nullptr;
     c.ready(s);
@@ -135,7 +136,9 @@ class AllocationFailure : public SnippetFileTest {
       SQLFreeStmt(s.stmt, SQL_CLOSE);
       SQLFreeStmt(s.stmt, SQL_UNBIND);
       c.ready(s);
+      const Rows before = RowsOf(s, look);
       gFailed = false;
+      gFailedQuietly = false;
       gAllocationsBeforeFailure = round;
       const SQLRETURN rc = c.call(s, type, handle);
       gAllocationsBeforeFailure = -1;
@@ -143,10 +146,28 @@ class AllocationFailure : public SnippetFileTest {
       if (!gFailed) {
         EXPECT_EQ(o.rc, expected.rc) << "round " << round;
         EXPECT_EQ(o.state, expected.state) << "round " << round;
+        // No failed round left a lock or a transaction behind: another
+        // connection writes every row (HYT00 after the busy timeout else).
+        SQLFreeStmt(s.stmt, SQL_CLOSE);
+        OdbcSession other;
+        ASSERT_EQ(other.ConnectTo(path).rc, SQL_SUCCESS);
+        const Outcome written = other.Exec(touchEveryRow);
+        EXPECT_EQ(written.rc, SQL_SUCCESS) << written.state << " " << written.message;
         return;
       }
-      ASSERT_EQ(rc, SQL_ERROR) << "round " << round;
-      ASSERT_EQ(o.state, "HY001") << "round " << round << ": " << o.message;
+      if (gFailedQuietly && rc != SQL_ERROR) {
+        // What asks for memory that may be missing can do without it
+        // (std::stable_sort sorts in place): the call then ends as it does
+        // without failures.
+        EXPECT_EQ(o.rc, expected.rc) << "round " << round;
+        EXPECT_EQ(o.state, expected.state) << "round " << round;
+      } else {
+        ASSERT_EQ(rc, SQL_ERROR) << "round " << round;
+        ASSERT_EQ(o.state, "HY001") << "round " << round << ": " << o.message;
+        if (c.keepsTable1) {
+          EXPECT_EQ(RowsOf(s, look), before) << "round " << round;
+        }
+      }
       SQLFreeStmt(s.stmt, SQL_CLOSE);
       ASSERT_EQ(s.Query("SELECT COUNT(*) FROM Table1").size(), 1u) << "round " << round;
     }
@@ -163,6 +184,14 @@ TEST_F(AllocationFailure, EveryStatementCallFailsWithHY001) {
       {"SQLExecDirect INSERT", Nothing,
        ON_STMT(
            SQLExecDirect(s.stmt, Text("INSERT INTO Table1 (subject) VALUES ('new')"), SQL_NTS))},
+      {"SQLExecDirect UPDATE", Nothing,
+       ON_STMT(SQLExecDirect(s.stmt,
+                             Text("UPDATE Table1 SET revision = revision + 1, author = author & "
+                                  "'x' WHERE subject LIKE 'sub%'"),
+                             SQL_NTS))},
+      {"SQLExecDirect DELETE",
+       [](OdbcSession &s) { s.Exec("INSERT INTO Table1 (subject) VALUES ('gone')"); },
+       ON_STMT(SQLExecDirect(s.stmt, Text("DELETE FROM Table1 WHERE subject = 'gone'"), SQL_NTS))},
       {"SQLExecDirect CREATE TABLE", [](OdbcSession &s) { s.Exec("DROP TABLE T2"); },
        ON_STMT(SQLExecDirect(s.stmt, Text("CREATE TABLE T2 (a TEXT(10), b CURRENCY)"), SQL_NTS))},
       {"SQLPrepare", Nothing,
@@ -251,7 +280,32 @@ TEST_F(AllocationFailure, EveryConnectionCallFailsWithHY001) {
          SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
          ASSERT_EQ(s.Exec("INSERT INTO Table1 (subject) VALUES ('gone')").rc, SQL_SUCCESS);
        },
-       ON_DBC(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK))},
+       ON_DBC(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_ROLLBACK)),
+       false},  // rolled back before the catalog is read again, which may fail
+  };
+  for (const Call &c : kCalls) Check(c);
+}
+
+// A genuine Access file: its tables are the Jet engine's, written through
+// its own journal and locks, which a failure must leave as they were.
+TEST_F(AllocationFailure, EveryChangeOfAnAccessFileFailsWithHY001) {
+  path = dir.File("jet4.mdb");
+  WriteFile(path, ReadFile(std::string(TALLIX_FIXTURES_DIR) + "/jet4-sample.mdb"));
+  touchEveryRow = "UPDATE Table1 SET C = C";
+  const Call kCalls[] = {
+      {"SQLExecDirect SELECT", Nothing,
+       ON_STMT(SQLExecDirect(s.stmt, Text("SELECT A, D FROM Table1 WHERE B LIKE 'hij%' ORDER BY A"),
+                             SQL_NTS))},
+      {"SQLExecDirect INSERT", [](OdbcSession &s) { s.Exec("DELETE FROM Table1 WHERE A = 'new'"); },
+       ON_STMT(
+           SQLExecDirect(s.stmt, Text("INSERT INTO Table1 (A, D) VALUES ('new', 1)"), SQL_NTS))},
+      {"SQLExecDirect UPDATE", Nothing,
+       ON_STMT(SQLExecDirect(
+           s.stmt, Text("UPDATE Table1 SET D = D + 1, B = B & 'x' WHERE A LIKE 'abc%'"), SQL_NTS))},
+      // The row may be left from a failed round: A is unique, the insert then refused.
+      {"SQLExecDirect DELETE",
+       [](OdbcSession &s) { s.Exec("INSERT INTO Table1 (A) VALUES ('gone')"); },
+       ON_STMT(SQLExecDirect(s.stmt, Text("DELETE FROM Table1 WHERE A = 'gone'"), SQL_NTS))},
   };
   for (const Call &c : kCalls) Check(c);
 }
@@ -260,7 +314,6 @@ TEST_F(AllocationFailure, EveryConnectionCallFailsWithHY001) {
 // words their failure itself (IM004, IM005); the rest is the driver's.
 TEST_F(AllocationFailure, ConnectingFailsWithHY001) {
   const std::string text = ConnectionStringFor(path);
-  const LeaksOfFailedRoundsIgnored ignored;
   for (long round = 0;; ++round) {
     ASSERT_LT(round, 5000) << "the connection never got through";
     OdbcSession s;

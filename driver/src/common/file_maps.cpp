@@ -46,12 +46,13 @@ std::shared_ptr<const FileMap> AcquireFileMap(const char *path, const struct sta
     }
     break;  // the file changed length: a new map replaces the old
   }
-  void *base = mmap(nullptr, (size_t)size, PROT_READ, MAP_SHARED, fd, 0);
-  if (base == MAP_FAILED) return nullptr;
+  // The record first, so that a failed allocation leaves no map behind.
   auto made = std::make_shared<FileMap>();
   made->path = path;
   made->device = st.st_dev;
   made->inode = st.st_ino;
+  void *base = mmap(nullptr, (size_t)size, PROT_READ, MAP_SHARED, fd, 0);
+  if (base == MAP_FAILED) return nullptr;
   made->base = (const unsigned char *)base;
   made->size = size;
   gMaps.push_front(made);

@@ -24,8 +24,9 @@ struct FileMap {
 // length. A map of another length of the same file is dropped from the
 // process's list (its holders keep it). Maps nobody holds stay for the next
 // connection, the few most recently used only, and go when their file is
-// deleted or replaced. nullptr when the file cannot be mapped. fd may be
-// closed afterwards; the map stays valid.
+// deleted or replaced. nullptr when the file cannot be mapped; throws
+// std::bad_alloc, no map made, when memory runs out. fd may be closed
+// afterwards; the map stays valid.
 std::shared_ptr<const FileMap> AcquireFileMap(const char *path, const struct stat &st, int fd,
                                               int64_t size);
 

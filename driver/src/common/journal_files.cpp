@@ -1,12 +1,13 @@
 #include "common/journal_files.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 void PutLittle32(unsigned char *p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
@@ -31,10 +32,16 @@ uint64_t HashBytes(const unsigned char *p, size_t size, uint64_t seed) {
   return h;
 }
 
-bool SyncFolderOf(const std::string &path) {
-  std::vector<char> copy(path.begin(), path.end());
-  copy.push_back(0);
-  const int fd = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool SyncFolderOf(const std::string &path) noexcept {
+  // A copy on the stack: a commit's last step must not fail for want of
+  // memory once its pages are in the file.
+  char copy[PATH_MAX];
+  if (path.size() >= sizeof copy) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  memcpy(copy, path.c_str(), path.size() + 1);
+  const int fd = open(dirname(copy), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
   const int error = errno;

@@ -18,8 +18,9 @@ constexpr uint64_t kHashStart = 0xcbf29ce484222325ULL;
 uint64_t HashBytes(const unsigned char *p, size_t size, uint64_t seed = kHashStart);
 
 // Syncs the folder holding path, so that a file created, renamed or removed
-// there stays so after a crash. False (errno set) when it cannot.
-bool SyncFolderOf(const std::string &path);
+// there stays so after a crash. False (errno set) when it cannot. Asks for
+// no memory.
+bool SyncFolderOf(const std::string &path) noexcept;
 
 // Renames the journal at journalPath to a free name beside it,
 // "<journalPath>-not-its-own-<YYYYmmdd-HHMMSS>" (with "-2", "-3"... when

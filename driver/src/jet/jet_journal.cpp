@@ -276,10 +276,15 @@ void JetCommit(JetFile &file) {
     // Busy: nothing written, the changes kept for another try.
     if (e.sqlstate != "HYT00") JetRollback(file);
     throw;
+  } catch (...) {  // no memory
+    JetRollback(file);
+    throw;
   }
+  // A failure of any kind, a failed allocation too, gives both locks back:
+  // another connection would wait on them.
   try {
     WriteCommit(file);
-  } catch (const DriverError &) {
+  } catch (...) {
     JetUnlockCommit(file);
     JetRollback(file);
     throw;

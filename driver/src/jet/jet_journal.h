@@ -43,6 +43,9 @@ std::string JetJournalPath(const std::string &path);
 //   journal if it had been touched; if even that fails, the journal stays
 //   and the next statement of any connection puts it back), the changes are
 //   dropped and the write lock is released.
+// Throws std::bad_alloc when memory runs out, the file then as it was (or
+// put back at the next statement, as above), the changes dropped and both
+// locks released.
 void JetCommit(JetFile &file);
 
 // Forgets the open transaction's changes and drops its write lock.

@@ -68,21 +68,42 @@ constexpr int kIndexMask = 0xFFFF, kOrdered = 1 << 16, kDescending = 1 << 17, kF
 
 const JetFile &FileOf(const JetVtab *v) { return *v->source->file; }
 
-// Hands an exception to SQLite, which must not see one unwind through it:
-// a DriverError as a message the storage layer turns back into its
-// SQLSTATE, a failed allocation as SQLite's own, anything else as HY000.
-int Fail(sqlite3_vtab *vtab) {
-  sqlite3_free(vtab->zErrMsg);
-  vtab->zErrMsg = nullptr;
+// The exception being handled as "[SQLSTATE] message" in SQLite's memory
+// (sqlite3_free), which the storage layer turns back into its SQLSTATE: a
+// DriverError's own, HY000 for anything else; nullptr for a failed
+// allocation. Called only from a catch block.
+char *ExceptionMessage() noexcept {
   try {
     throw;
   } catch (const DriverError &e) {
-    vtab->zErrMsg = sqlite3_mprintf("[%s] %s", e.sqlstate.c_str(), e.what());
+    return sqlite3_mprintf("[%s] %s", e.sqlstate.c_str(), e.what());
   } catch (const std::bad_alloc &) {
-    return SQLITE_NOMEM;
+    return nullptr;
   } catch (const std::exception &e) {
-    vtab->zErrMsg = sqlite3_mprintf("[HY000] %s", e.what());
+    return sqlite3_mprintf("[HY000] %s", e.what());
+  } catch (...) {
+    return sqlite3_mprintf("[HY000] General error in the driver");
   }
+}
+
+// Hands an exception to SQLite, which must not see one unwind through it:
+// as the table's error message (ExceptionMessage), SQLite's own
+// out-of-memory error when there is none.
+int Fail(sqlite3_vtab *vtab) {
+  sqlite3_free(vtab->zErrMsg);
+  vtab->zErrMsg = ExceptionMessage();
+  return vtab->zErrMsg ? SQLITE_ERROR : SQLITE_NOMEM;
+}
+
+// As Fail, for the value of a column: the message goes on context.
+int FailValue(sqlite3_context *context) {
+  char *message = ExceptionMessage();
+  if (!message) {
+    sqlite3_result_error_nomem(context);
+    return SQLITE_NOMEM;
+  }
+  sqlite3_result_error(context, message, -1);
+  sqlite3_free(message);
   return SQLITE_ERROR;
 }
 
@@ -394,16 +415,8 @@ int Column(sqlite3_vtab_cursor *cursor, sqlite3_context *context, int i) {
         break;
     }
     return SQLITE_OK;
-  } catch (const DriverError &e) {
-    const std::string message = "[" + e.sqlstate + "] " + e.what();
-    sqlite3_result_error(context, message.c_str(), (int)message.size());
-    return SQLITE_ERROR;
-  } catch (const std::bad_alloc &) {
-    sqlite3_result_error_nomem(context);
-    return SQLITE_NOMEM;
-  } catch (const std::exception &e) {
-    sqlite3_result_error(context, (std::string("[HY000] ") + e.what()).c_str(), -1);
-    return SQLITE_ERROR;
+  } catch (...) {
+    return FailValue(context);
   }
 }
 

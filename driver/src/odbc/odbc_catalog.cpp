@@ -131,9 +131,11 @@ SQLRETURN OpenRows(StmtHandle *s, std::vector<ResultColumn> columns,
     values += i ? ", ?" : "?";
   }
   create += ")";
+  // Nothing below allocates in C++ while mem is open, so nothing throws
+  // past it.
+  const std::string insertSql = "INSERT INTO r VALUES (" + values + ")";
   int rc = sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(mem, create.c_str(), nullptr, nullptr, nullptr);
-  const std::string insertSql = "INSERT INTO r VALUES (" + values + ")";
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(mem, insertSql.c_str(), -1, &insert, nullptr);
   for (size_t r = 0; rc == SQLITE_OK && r < rows.size(); ++r) {
     for (size_t i = 0; i < rows[r].size(); ++i) {

@@ -119,23 +119,31 @@ SQLRETURN Connect(DbcHandle *d, const std::string &text, SQLCHAR *out, SQLSMALLI
   } catch (const DriverError &e) {
     return Fail(d->diags, e);
   }
-  d->connected = true;
-  std::string completed =
-      "DBQ=" + QuoteConnectionValue(dbq) + ";DRIVER={" +
-      (attrs.count("DRIVER") ? attrs["DRIVER"] : std::string("Microsoft Access Driver (*.mdb)")) +
-      "};";
-  d->connectionString = completed;
-  SQLRETURN result = SQL_SUCCESS;
-  if (!d->db.notice.empty()) {
-    AddDiag(d->diags, "01000", d->db.notice);
-    result = SQL_SUCCESS_WITH_INFO;
+  // A failure from here on (no memory for a message) is a failed connect:
+  // the application, told so, never disconnects.
+  try {
+    std::string completed =
+        "DBQ=" + QuoteConnectionValue(dbq) + ";DRIVER={" +
+        (attrs.count("DRIVER") ? attrs["DRIVER"] : std::string("Microsoft Access Driver (*.mdb)")) +
+        "};";
+    d->connectionString = completed;
+    SQLRETURN result = SQL_SUCCESS;
+    if (!d->db.notice.empty()) {
+      AddDiag(d->diags, "01000", d->db.notice);
+      result = SQL_SUCCESS_WITH_INFO;
+    }
+    if (out && !CopyOut(completed, out, outCapacity, outLength)) {
+      AddDiag(d->diags, "01004", "String data, right truncated (completed connection string)");
+      result = SQL_SUCCESS_WITH_INFO;
+    } else if (outLength) {
+      *outLength = (SQLSMALLINT)completed.size();
+    }
+    d->connected = true;
+    return result;
+  } catch (...) {
+    CloseDatabase(d->db);
+    throw;
   }
-  if (out && !CopyOut(completed, out, outCapacity, outLength)) {
-    AddDiag(d->diags, "01004", "String data, right truncated (completed connection string)");
-    return SQL_SUCCESS_WITH_INFO;
-  }
-  if (outLength) *outLength = (SQLSMALLINT)completed.size();
-  return result;
 }
 
 // The diagnostics of a handle of the given type, or nullptr.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -27,42 +28,40 @@ struct LikeAux {
 void FreeLikeAux(void *p) { delete static_cast<LikeAux *>(p); }
 
 // The compiled pattern of argument 0: the one SQLite kept from an earlier
-// row, or a new one (*fresh set) that the caller hands to SQLite with
-// KeepPattern once done with it. nullptr after reporting a bad pattern.
-LikeAux *GetPattern(sqlite3_context *ctx, sqlite3_value *pattern, bool *fresh) {
-  auto *aux = static_cast<LikeAux *>(sqlite3_get_auxdata(ctx, 0));
-  *fresh = aux == nullptr;
-  if (aux) return aux;
-  aux = new LikeAux;
+// row, or a new one held in fresh, which the caller hands to SQLite with
+// KeepPattern once done with it (freed with fresh if the caller throws
+// first). nullptr after reporting a bad pattern.
+LikeAux *GetPattern(sqlite3_context *ctx, sqlite3_value *pattern, std::unique_ptr<LikeAux> &fresh) {
+  if (auto *kept = static_cast<LikeAux *>(sqlite3_get_auxdata(ctx, 0))) return kept;
+  fresh.reset(new LikeAux);
   std::string error;
   if (!CompileLikePattern(sqlite3_value_text(pattern), (size_t)sqlite3_value_bytes(pattern),
-                          aux->pattern, error)) {
-    delete aux;
+                          fresh->pattern, error)) {
     std::string message = "[42000] " + error;
     sqlite3_result_error(ctx, message.c_str(), -1);
     return nullptr;
   }
-  return aux;
+  return fresh.get();
 }
 
-// SQLite owns it from here and may free it at once when the argument is
-// not constant.
-void KeepPattern(sqlite3_context *ctx, LikeAux *aux, bool fresh) {
-  if (fresh) sqlite3_set_auxdata(ctx, 0, aux, FreeLikeAux);
+// SQLite owns a fresh pattern from here and may free it at once when the
+// argument is not constant.
+void KeepPattern(sqlite3_context *ctx, std::unique_ptr<LikeAux> &fresh) {
+  if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), FreeLikeAux);
 }
 
 void LikeFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
     return;
-  bool fresh;
-  LikeAux *aux = GetPattern(ctx, argv[0], &fresh);
+  std::unique_ptr<LikeAux> fresh;
+  LikeAux *aux = GetPattern(ctx, argv[0], fresh);
   if (!aux) return;
   char buffer[40];
   const unsigned char *text;
   int length;
   ValueAsText(argv[1], buffer, &text, &length);
   sqlite3_result_int(ctx, MatchLike(aux->pattern, text, (size_t)length));
-  KeepPattern(ctx, aux, fresh);
+  KeepPattern(ctx, fresh);
 }
 
 void LikeCatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
@@ -71,8 +70,8 @@ void LikeCatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   for (int i = 1; i < argc; ++i)
     if (sqlite3_value_type(argv[i]) != SQLITE_NULL) allNull = false;
   if (allNull) return;
-  bool fresh;
-  LikeAux *aux = GetPattern(ctx, argv[0], &fresh);
+  std::unique_ptr<LikeAux> fresh;
+  LikeAux *aux = GetPattern(ctx, argv[0], fresh);
   if (!aux) return;
   std::string &s = aux->scratch;
   s.clear();
@@ -85,7 +84,7 @@ void LikeCatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     s.append((const char *)text, (size_t)length);
   }
   sqlite3_result_int(ctx, MatchLike(aux->pattern, (const unsigned char *)s.c_str(), s.size()));
-  KeepPattern(ctx, aux, fresh);
+  KeepPattern(ctx, fresh);
 }
 
 void CatFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {

@@ -119,7 +119,7 @@ void OpenJetSource(Database &d, const std::string &password) {
   } catch (const DriverError &e) {
     sqlite3_close_v2(d.db);
     d.db = nullptr;
-    if (e.sqlstate == "08001") throw;
+    if (e.sqlstate == "08001" || e.sqlstate == "HY001") throw;
     throw DriverError("08001", "Could not open " + Quoted(d) + ": " + e.what());
   }
   // Announced to the Access engine's users as one of them.

@@ -14,6 +14,10 @@
 
 namespace {
 
+// Each method answers SQLite with a code and lets no exception out: one
+// unwinding through SQLite, which is C, would leave its locks and journal
+// held. A failed allocation is SQLITE_NOMEM.
+
 sqlite3_vfs *gReal = nullptr;  // SQLite's own file layer
 sqlite3_vfs gVfs;
 
@@ -46,8 +50,12 @@ int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
   MapFile *p = (MapFile *)f;
   if (p->ownerKnown && offset == 0 && amount > 0) {
     // A journal's header: it says which file the journal was written for.
-    std::vector<unsigned char> header((const unsigned char *)buffer,
-                                      (const unsigned char *)buffer + amount);
+    std::vector<unsigned char> header;
+    try {
+      header.assign((const unsigned char *)buffer, (const unsigned char *)buffer + amount);
+    } catch (const std::bad_alloc &) {
+      return SQLITE_NOMEM;
+    }
     StampJournalHeader(header.data(), header.size(), p->owner);
     return Real(f)->pMethods->xWrite(Real(f), header.data(), amount, offset);
   }
@@ -130,7 +138,11 @@ int Fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
       p->unmappable = true;
     } else {
       sqlite3_int64 size = std::min<sqlite3_int64>(st.st_size, p->limit);
-      if (size > 0) p->map = AcquireFileMap(p->name, st, fd, size);
+      try {
+        if (size > 0) p->map = AcquireFileMap(p->name, st, fd, size);
+      } catch (const std::bad_alloc &) {
+        return SQLITE_NOMEM;
+      }
       // A file system that cannot map files: this connection reads.
       if (size > 0 && !p->map) p->unmappable = true;
     }
@@ -189,9 +201,16 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *
   // changes: the file is as the transaction found it.
   static const char kSuffix[] = "-journal";
   const size_t length = name ? strlen(name) : 0, suffix = sizeof kSuffix - 1;
-  if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && length > suffix &&
-      strcmp(name + length - suffix, kSuffix) == 0)
-    p->ownerKnown = ReadJournalOwner(std::string(name, length - suffix), p->owner);
+  try {
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && length > suffix &&
+        strcmp(name + length - suffix, kSuffix) == 0)
+      p->ownerKnown = ReadJournalOwner(std::string(name, length - suffix), p->owner);
+  } catch (const std::bad_alloc &) {
+    // Unopened to SQLite (no methods): it calls no xClose.
+    p->map.~shared_ptr<const FileMap>();
+    p->real->pMethods->xClose(p->real);
+    return SQLITE_NOMEM;
+  }
   p->base.pMethods = &kMethods;
   return rc;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libgen.h>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,9 +43,9 @@ void Exec(sqlite3 *db, const char *sql) {
   char *error = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
-    std::string message = error ? error : sqlite3_errstr(rc);
-    sqlite3_free(error);
-    throw DriverError("HY000", message);
+    const std::unique_ptr<char, void (*)(void *)> held(error, sqlite3_free);
+    throw DriverError((rc & 0xFF) == SQLITE_NOMEM ? "HY001" : "HY000",
+                      error ? error : sqlite3_errstr(rc));
   }
 }
 
@@ -113,16 +114,17 @@ namespace {
 
 // Opens the file at path read-only through SQLite's own file layer, which
 // keeps the POSIX locks this process's connections hold on it (closing a
-// descriptor of our own would drop them all), hands it to use, and closes
-// it. False when it cannot be opened.
+// descriptor of our own would drop them all), hands it to use (which
+// throws nothing), and closes it. False when it cannot be opened.
 template <typename Use>
 bool WithFileThroughSqlite(const std::string &path, Use use) {
   sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
   if (!vfs) return false;
+  // The name as SQLite hands it to its file layer: no URI parameters. Made
+  // first: nothing may throw while file is held.
+  const std::string name = path + std::string(4, '\0');
   sqlite3_file *file = (sqlite3_file *)sqlite3_malloc(vfs->szOsFile);
   if (!file) return false;
-  // The name as SQLite hands it to its file layer: no URI parameters.
-  const std::string name = path + std::string(4, '\0');
   int flags = 0;
   const bool opened = vfs->xOpen(vfs, name.c_str(), file,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) == SQLITE_OK;
@@ -250,22 +252,25 @@ void InitializeSchema(sqlite3 *db) {
 }
 
 void LoadCatalog(Database &d) {
-  sqlite3_stmt *st = nullptr;
+  sqlite3_stmt *raw = nullptr;
   int rc = sqlite3_prepare_v2(
-      d.db, "SELECT tbl, name, type, size, required FROM tallix_columns ORDER BY tbl, pos", -1, &st,
-      nullptr);
+      d.db, "SELECT tbl, name, type, size, required FROM tallix_columns ORDER BY tbl, pos", -1,
+      &raw, nullptr);
+  // Finalized however the reading ends: a statement left unfinished keeps
+  // the file's read lock, and writers would wait on it.
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, sqlite3_finalize);
   std::map<std::string, TableDef> tables;
-  while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string table = (const char *)sqlite3_column_text(st, 0);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    std::string table = (const char *)sqlite3_column_text(st.get(), 0);
     TableDef &t = tables[Lower(table)];
     t.name = table;
     ColumnDef c;
-    c.name = (const char *)sqlite3_column_text(st, 1);
-    if (!AccessTypeFromName((const char *)sqlite3_column_text(st, 2), c.type))
+    c.name = (const char *)sqlite3_column_text(st.get(), 1);
+    if (!AccessTypeFromName((const char *)sqlite3_column_text(st.get(), 2), c.type))
       c.type = AccessType::Memo;
-    c.size = sqlite3_column_int(st, 3);
+    c.size = sqlite3_column_int(st.get(), 3);
     // A Yes/No field is never NULL; one made before that held (it reads as No).
-    c.notNull = sqlite3_column_int(st, 4) != 0 || c.type == AccessType::YesNo;
+    c.notNull = sqlite3_column_int(st.get(), 4) != 0 || c.type == AccessType::YesNo;
     const char *declared = nullptr;
     if (c.type == AccessType::Currency &&
         sqlite3_table_column_metadata(d.db, "main", table.c_str(), c.name.c_str(), &declared,
@@ -274,10 +279,22 @@ void LoadCatalog(Database &d) {
     t.columns.push_back(c);
     rc = SQLITE_OK;
   }
-  sqlite3_finalize(st);
+  st.reset();  // the step's message stays for ThrowSqliteError
   if (rc != SQLITE_DONE) ThrowSqliteError(d, rc);
   d.tables = std::move(tables);
 }
+
+namespace {
+
+// Closes d unless dismissed: an open that fails, for want of memory too,
+// leaves no connection behind.
+struct CloseUnlessOpened {
+  Database &d;
+  bool opened = false;
+  ~CloseUnlessOpened() {
+    if (!opened) CloseDatabase(d);
+  }
+};
 
 // Sets d.path to the whole name of the file at path, links followed, and
 // fills st; throws 08001 for a name that is missing or names no plain file.
@@ -412,8 +429,11 @@ void PrepareConnection(Database &d, FileKind kind) {
   LoadCatalog(d);
 }
 
+}  // namespace
+
 void OpenDatabase(Database &d, const std::string &path, const std::string &shownPath,
                   const std::string &password) {
+  CloseUnlessOpened guard{d};
   d.shownPath = shownPath;
   struct stat st;
   ResolveDatabasePath(d, path, st);
@@ -425,6 +445,7 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
   d.readOnly = !MayChange(d.path);
   if (kind == FileKind::Jet) {
     OpenJetSource(d, password);
+    guard.opened = true;
     return;
   }
   if (d.readOnly && kind == FileKind::Empty)
@@ -438,11 +459,10 @@ void OpenDatabase(Database &d, const std::string &path, const std::string &shown
     if (rc != SQLITE_OK) ThrowSqliteError(d, rc);
     PrepareConnection(d, kind);
   } catch (const DriverError &e) {
-    sqlite3_close_v2(d.db);
-    d.db = nullptr;
-    if (e.sqlstate == "08001") throw;
+    if (e.sqlstate == "08001" || e.sqlstate == "HY001") throw;
     throw DriverError("08001", "Could not open " + Describe(d) + ": " + e.what());
   }
+  guard.opened = true;
 }
 
 void CloseDatabase(Database &d) {

@@ -47,7 +47,9 @@ struct Database {
 // locks as it stands unless a writer's "-wal" file is there, then through
 // the writer's files. Throws DriverError 08001 naming shownPath when the
 // file is missing, unreadable, of another format or damaged, or empty and
-// read-only. A symbolic link is followed to the file it names (d.path).
+// read-only; HY001 (or std::bad_alloc) when memory runs out. A failed open
+// leaves no connection in d. A symbolic link is followed to the file it
+// names (d.path).
 void OpenDatabase(Database &d, const std::string &path, const std::string &shownPath,
                   const std::string &password = "");
 

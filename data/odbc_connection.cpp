@@ -1,5 +1,6 @@
 #include "data/odbc_connection.h"
 
+#include "data/connection_string.h"
 #include "data/error_report.h"
 #include "toolkit/helpers.h"
 
@@ -12,19 +13,6 @@ std::string ConnectionString;
 // Whether hDbc got connected: a connection that never connected cannot be
 // disconnected, and must still be freed.
 static int connected;
-
-std::string MakeConnectionString(const std::string &path) {
-  std::string value = path;
-  if (path.find_first_of(";{}") != std::string::npos) {
-    value = "{";
-    for (char c : path) {
-      value += c;
-      if (c == '}') value += '}';
-    }
-    value += "}";
-  }
-  return "DBQ=" + value + ";DRIVER={Microsoft Access Driver (*.mdb)}";
-}
 
 int OpenDB(const std::string &path) {
   ConnectionString = MakeConnectionString(path);

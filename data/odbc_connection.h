@@ -25,17 +25,12 @@ extern int OpenFailed;
 // The last connection string OpenDB built.
 extern std::string ConnectionString;
 
-// "DBQ=" + path + ";DRIVER={Microsoft Access Driver (*.mdb)}". A path that
-// holds ";", "{" or "}" is written as an ODBC braced value, DBQ={...} with
-// each "}" doubled, so that a file name cannot add connection attributes;
-// every other path goes in unchanged.
-std::string MakeConnectionString(const std::string &path);
-
-// Builds the connection string for path and connects to it (Connect).
-// Handles still held from an earlier operation are released first. Sets
-// OpenFailed to 1 when the connection fails, to 0 when it succeeds. Returns
-// 0 or Connect's failing code; callers may go on regardless, their
-// statements then fail with SQL_INVALID_HANDLE.
+// Builds the connection string for path (MakeConnectionString, no
+// password) and connects to it (Connect). Handles still held from an
+// earlier operation are released first. Sets OpenFailed to 1 when the
+// connection fails, to 0 when it succeeds. Returns 0 or Connect's failing
+// code; callers may go on regardless, their statements then fail with
+// SQL_INVALID_HANDLE.
 int OpenDB(const std::string &path);
 
 // Allocates the environment, connection and statement handles, connects

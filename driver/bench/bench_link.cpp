@@ -1,5 +1,6 @@
 #include "bench_link.h"
 
+#include "data/connection_string.h"
 #include "odbc_client.h"
 #include "store/search_statement.h"
 

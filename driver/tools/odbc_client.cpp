@@ -1,5 +1,7 @@
 #include "odbc_client.h"
 
+#include "data/connection_string.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,24 +12,6 @@
 void UseBuildOdbcRegistration() {
   // setenv with overwrite 0 keeps a caller's own choice.
   setenv("ODBCSYSINI", TALLIX_ODBC_SYSINI, 0);
-}
-
-// An attribute's value as it goes into a connection string: plain, or in
-// braces with each closing brace doubled when it holds ';', '{' or '}'.
-static std::string AttributeValue(const std::string &value) {
-  if (value.find_first_of(";{}") == std::string::npos) return value;
-  std::string out = "{";
-  for (char c : value) {
-    out += c;
-    if (c == '}') out += '}';
-  }
-  return out + "}";
-}
-
-std::string MakeConnectionString(const std::string &path, const std::string &password) {
-  std::string conn = "DBQ=" + AttributeValue(path) + ";DRIVER={Microsoft Access Driver (*.mdb)}";
-  if (!password.empty()) conn += ";PWD=" + AttributeValue(password);
-  return conn;
 }
 
 std::string GetDiagText(SQLSMALLINT handleType, SQLHANDLE handle) {

@@ -31,11 +31,6 @@ using OdbcRow = std::vector<OdbcCell>;
 // ODBC call of the process; OpenLink calls it.
 void UseBuildOdbcRegistration();
 
-// The connection string for a database path, and the database password
-// when one is given. A value holding ';', '{' or '}' goes in braces (a
-// closing brace doubled) so that it cannot add attributes.
-std::string MakeConnectionString(const std::string &path, const std::string &password = "");
-
 // Writes every diagnostic record of the handle as "SQLSTATE message" lines
 // joined by "; ". Empty when the handle has none.
 std::string GetDiagText(SQLSMALLINT handleType, SQLHANDLE handle);

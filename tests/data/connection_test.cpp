@@ -1,5 +1,6 @@
 // The connection: its string, one bad file among good ones, releasing what
 // is held, and the report modes.
+#include "data/connection_string.h"
 #include "data/query_runner.h"
 
 #include "data_fixture.h"
@@ -9,19 +10,31 @@
 
 namespace {
 
-TEST(MakeConnectionString, PathsGoInUnchangedUnlessTheyCouldAddAttributes) {
+// Exactly what the string says, with the tools' database passwords beside
+// the program's paths (the driver's own tests read the same values back).
+TEST(MakeConnectionString, ValuesGoInUnchangedUnlessTheyCouldAddAttributes) {
   const std::string driver = ";DRIVER={Microsoft Access Driver (*.mdb)}";
   const struct {
-    const char *path, *value;
+    const char *path, *password;
+    const char *dbq, *pwd;  // the values as written; pwd null: no PWD at all
   } cases[] = {
-      {"C:\\snips\\code.mdb", "C:\\snips\\code.mdb"},
-      {"C:\\my snips\\caf\xe9.mdb", "C:\\my snips\\caf\xe9.mdb"},
-      {"C:\\a;b.mdb", "{C:\\a;b.mdb}"},
-      {"C:\\a}b{.mdb", "{C:\\a}}b{.mdb}"},
-      {"C:\\x.mdb;DRIVER={Other}", "{C:\\x.mdb;DRIVER={Other}}}"},
+      {"C:\\snips\\code.mdb", "", "C:\\snips\\code.mdb", nullptr},
+      {"C:\\my snips\\caf\xe9.mdb", "", "C:\\my snips\\caf\xe9.mdb", nullptr},
+      {"C:\\a;b.mdb", "", "{C:\\a;b.mdb}", nullptr},
+      {"C:\\a}b{.mdb", "", "{C:\\a}}b{.mdb}", nullptr},
+      {"C:\\x.mdb;DRIVER={Other}", "", "{C:\\x.mdb;DRIVER={Other}}}", nullptr},
+      // A value runs to the next ";", so "=" needs no braces.
+      {"C:\\a=b.mdb", "", "C:\\a=b.mdb", nullptr},
+      {"C:\\p.mdb", "pass word", "C:\\p.mdb", "pass word"},
+      {"C:\\p.mdb", "x=y", "C:\\p.mdb", "x=y"},
+      {"C:\\p.mdb", "a;DBQ=b}", "C:\\p.mdb", "{a;DBQ=b}}}"},
+      {"C:\\{p}.mdb", "{pw}", "{C:\\{p}}.mdb}", "{{pw}}}"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(MakeConnectionString(c.path), "DBQ=" + std::string(c.value) + driver) << c.path;
+  for (const auto &c : cases) {
+    std::string expected = "DBQ=" + std::string(c.dbq) + driver;
+    if (c.pwd) expected += ";PWD=" + std::string(c.pwd);
+    EXPECT_EQ(MakeConnectionString(c.path, c.password), expected) << c.path << " " << c.password;
+  }
 }
 
 using ConnectionTest = DataTest;
@@ -83,8 +96,8 @@ TEST_F(OpenTest, OneBadFileFailsOnlyItsOwnOperation) {
 
 TEST_F(OpenTest, FileNamesWithSeparatorsBracesAndBlanksConnect) {
   ASSERT_EQ(Disconnect(), 0);
-  for (const char *name :
-       {"semi;colon.mdb", "brace}{.mdb", "with  blanks.mdb", "x.mdb;DRIVER={SQL Server}.mdb"}) {
+  for (const char *name : {"semi;colon.mdb", "brace}{.mdb", "with  blanks.mdb",
+                           "x.mdb;DRIVER={SQL Server}.mdb", "equals=sign.mdb"}) {
     std::string database = CopyDatabase(name);
     ASSERT_EQ(OpenDB(database), 0) << name << ": " << LastReportedError;
     InsertSnippet(name);

@@ -1,5 +1,7 @@
 // The database makers, run as the build and `make run` run them, and the
 // client helpers they rest on.
+#include "data/connection_string.h"
+#include "odbc/connection_string.h"
 #include "snippet_db.h"
 #include "store/snippet_body.h"
 
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <fcntl.h>
 #include <spawn.h>
@@ -83,16 +86,33 @@ TEST(SnippetBodyEncoding, MatchesTheProgramsWriteBack) {
   }
 }
 
-TEST(ConnectionString, BracesOnlyPathsThatCouldAddAttributes) {
-  EXPECT_EQ(MakeConnectionString("/tmp/a b.mdb"),
-            "DBQ=/tmp/a b.mdb;DRIVER={Microsoft Access Driver (*.mdb)}");
-  EXPECT_EQ(MakeConnectionString("/tmp/x;DRIVER=y}.mdb"),
-            "DBQ={/tmp/x;DRIVER=y}}.mdb};DRIVER={Microsoft Access Driver (*.mdb)}");
-  // A database password goes the same way.
-  EXPECT_EQ(MakeConnectionString("/tmp/p.mdb", "pass word"),
-            "DBQ=/tmp/p.mdb;DRIVER={Microsoft Access Driver (*.mdb)};PWD=pass word");
-  EXPECT_EQ(MakeConnectionString("/tmp/p.mdb", "a;DBQ=b}"),
-            "DBQ=/tmp/p.mdb;DRIVER={Microsoft Access Driver (*.mdb)};PWD={a;DBQ=b}}}");
+// The tools connect with the program's string (data/connection_string.h):
+// the driver must read back exactly the path and password it was given,
+// whatever separators, braces or "=" they hold, and no attribute besides.
+TEST(ConnectionString, TheDriverReadsBackExactlyThePathAndPassword) {
+  const struct {
+    const char *path, *password;
+  } cases[] = {
+      {"/tmp/a b.mdb", ""},          // plain, a blank inside; no PWD at all
+      {"/tmp/a=b.mdb", ""},          // plain, "=" inside
+      {"/tmp/x;DRIVER=y}.mdb", ""},  // braced: it would add an attribute
+      {"/tmp/{a}}.mdb", ""},         // braced, its closing braces doubled
+      {"/tmp/;{;}.mdb", ""},         // braced, an opening brace as it is
+      {"/tmp/p.mdb", "pass word"},   // plain password
+      {"/tmp/p.mdb", "x=y"},         // plain, "=" inside
+      {"/tmp/p.mdb", "a;DBQ=b}"},    // braced: it would name another file
+      {"/tmp/p;.mdb", "{pw}"},       // both braced
+      {"/tmp/p.mdb", "}"},           // braced, nothing but a closing brace
+  };
+  for (const auto &c : cases) {
+    std::string text = MakeConnectionString(c.path, c.password), error;
+    std::map<std::string, std::string> read;
+    ASSERT_TRUE(ParseConnectionString(text, read, error)) << text << ": " << error;
+    std::map<std::string, std::string> expected = {{"DBQ", c.path},
+                                                   {"DRIVER", "Microsoft Access Driver (*.mdb)"}};
+    if (*c.password) expected["PWD"] = c.password;
+    EXPECT_EQ(read, expected) << text;
+  }
 }
 
 TEST(MakeTemplateDb, WritesAnEmptySnippetTable) {

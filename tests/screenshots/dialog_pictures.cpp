@@ -10,6 +10,7 @@
 #include "pictures.h"
 #include "settings/db_list.h"
 #include "store/store_fixture.h"
+#include "store/store_window.h"
 #include "toolkit/helpers.h"
 #include "toolkit/list_view.h"
 

@@ -43,7 +43,18 @@ int Close(sqlite3_file *f) {
   return rc;
 }
 
+// SQLite reads a long value's overflow pages with xRead even while the file
+// is mapped (straight into the value's buffer, past its page cache); a
+// range the map holds is copied from it instead, which spares a system call
+// and the kernel's copy for each such page. The map is the one xFetch hands
+// pages out of, under the same checks, so it holds what a read would return.
 int Read(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
+  MapFile *p = (MapFile *)f;
+  if (p->map && amount > 0 && offset >= 0 && offset + amount <= p->map->size &&
+      (p->end < 0 || offset + amount <= p->end)) {
+    memcpy(buffer, p->map->base + offset, (size_t)amount);
+    return SQLITE_OK;
+  }
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {

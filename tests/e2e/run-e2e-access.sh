@@ -29,6 +29,9 @@
 #   tests/e2e/run-e2e-access.sh drive DIR  (internal: the input side, on the display)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+E2E_NAME=e2e-access E2E_TITLE="the program writing genuine Access files"
+# shellcheck source=tests/e2e/e2e_helpers.sh
+source "$root/tests/e2e/e2e_helpers.sh"
 build=${TALLIX_BUILD_DIR:-$root/build}
 
 # Where the settings file places the main window (as run-e2e.sh does).
@@ -45,23 +48,7 @@ readonly SECOND_SUBJECT="Second snippet wombat" SECOND_CODE="PRINT wombat"
 readonly LIBRARY_SUBJECT="Library snippet platypus" LIBRARY_CODE="PRINT platypus"
 readonly LIBRARY_EDITED_SUBJECT="Library snippet echidna"
 
-# The closing lines in GoogleTest's words, which scripts/run-tests.sh sums.
-fail() {
-  echo "e2e-access: FAILED: $*" >&2
-  echo "[  FAILED  ] 1 test, the program writing genuine Access files."
-  exit 1
-}
 
-# Polls command until it succeeds, at most seconds; false when it never did.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
 
 # True when mdb-export's Table1 of file holds text (false while the file
 # cannot be read).
@@ -74,20 +61,8 @@ table_lacks() {
 
 # ---- the input side: runs on the program's display -----------------------
 
-shot() { import -window root "$1" 2>/dev/null; }
 
-# "#RRGGBB" of one pixel of a screenshot.
-pixel_at() {
-  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print $3 }'
-}
 
-# The first y in [y0, y1) of column x whose pixel is colour, or nothing.
-first_y_of() {
-  local file=$1 x=$2 y0=$3 y1=$4 colour=$5
-  convert "$file" -crop "1x$((y1 - y0))+$x+$y0" +repage -depth 8 txt:- |
-    awk -v c="$colour" -v y0="$y0" \
-      'NR > 1 && $3 == c { split($1, p, "[,:]"); print y0 + p[2]; exit }'
-}
 
 # The visible top-level window named exactly name, in $found.
 window_named() {
@@ -111,13 +86,6 @@ status_sig() {
 note_status() { status_before=$(status_sig); }
 status_changed() { [ "$(status_sig)" != "$status_before" ]; }
 
-# The visible windows that were not there when note_windows last ran: a
-# menu or a message box.
-note_windows() { known_windows=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort); }
-other_windows() {
-  xdotool search --onlyvisible --name '' 2>/dev/null | sort | comm -13 <(echo "$known_windows") - |
-    grep .
-}
 
 click_at() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
 click_client() { click_at $((cx + $1)) $((cy + $2)) "${3:-1}"; }
@@ -381,7 +349,6 @@ readers_agree() {
   }
 }
 lacks() { ! grep -qF -e "$1" "$2"; }
-ini_value() { tr -d '\r' <"$ini" | awk -F= -v k="$1" '$1 == k { sub(/^ /, "", $2); print $2 }'; }
 check "the settings file does not list the new database second" \
   [ "$(ini_value 'DB#1name')" = "Z:${new_db//\//\\}" ]
 for db in "$new_db" "$library"; do

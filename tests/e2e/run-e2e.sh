@@ -18,6 +18,9 @@
 #   tests/e2e/run-e2e.sh drive DIR  (internal: the input side, on the display)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+E2E_NAME=e2e E2E_TITLE="the run through the program as a user's"
+# shellcheck source=tests/e2e/e2e_helpers.sh
+source "$root/tests/e2e/e2e_helpers.sh"
 build=${TALLIX_BUILD_DIR:-$root/build}
 
 # Where the window is placed by the settings file; wider and taller than the
@@ -37,44 +40,17 @@ readonly PROGRAM_COLOUR=#F1EDBC
 # colour that scripts/wine-test-colours.reg sets in the project's Wine prefix.
 readonly SELECTION_COLOUR=#3096FA
 
-# The closing lines in GoogleTest's words, which scripts/run-tests.sh sums.
-fail() {
-  echo "e2e: FAILED: $*" >&2
-  echo "[  FAILED  ] 1 test, the run through the program as a user's."
-  exit 1
-}
 
-# Polls command until it succeeds, at most seconds; false when it never did.
-wait_for() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
 
 # ---- the input side: runs on the program's display -----------------------
 
-shot() { import -window root "$1" 2>/dev/null; }
 
-# "#RRGGBB" of one pixel of a screenshot.
-pixel_at() {
-  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print $3 }'
-}
 
 # A signature of a screenshot's rectangle, to see it change.
 region_sig() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -format '%#' info:
 }
 
-# The first y in [y0, y1) of column x whose pixel is colour, or nothing.
-first_y_of() {
-  local file=$1 x=$2 y0=$3 y1=$4 colour=$5
-  convert "$file" -crop "1x$((y1 - y0))+$x+$y0" +repage -depth 8 txt:- |
-    awk -v c="$colour" -v y0="$y0" \
-      'NR > 1 && $3 == c { split($1, p, "[,:]"); print y0 + p[2]; exit }'
-}
 
 visible_window() {
   win=$(xdotool search --onlyvisible --name "ORVO TALLIX" 2>/dev/null | head -n 1)
@@ -112,13 +88,6 @@ words_highlighted() {
   count=$(convert "$work/now.png" -crop "$area" +repage -depth 8 txt:- |
     grep -c -i "$PROGRAM_COLOUR")
   [ "${count:-0}" -gt 0 ]
-}
-# The visible windows that were not there when note_windows last ran:
-# message boxes (Wine keeps a few windows of its own mapped besides the
-# main window).
-note_windows() { known_windows=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort); }
-other_windows() {
-  xdotool search --onlyvisible --name '' 2>/dev/null | sort | comm -13 <(echo "$known_windows") -
 }
 no_other_window() { [ -z "$(other_windows)" ]; }
 # True when the stand-in xdg-open was handed the help page named $1.
@@ -307,8 +276,6 @@ TALLIX_DRIVER="$(printf '%q drive %q' "$0" "$work")" TALLIX_RUN_SECONDS=30 \
   "$root/scripts/wine-run.sh" "$program_dir/Tallix.exe" ||
   fail "the run through the program did not go as a user's would (see above)"
 
-# What the user keeps.
-ini_value() { tr -d '\r' <"$ini" | awk -F= -v k="$1" '$1 == k { sub(/^ /, "", $2); print $2 }'; }
 failures=0
 expect() {
   local key=$1 want=$2 got

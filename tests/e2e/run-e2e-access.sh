@@ -48,8 +48,6 @@ readonly SECOND_SUBJECT="Second snippet wombat" SECOND_CODE="PRINT wombat"
 readonly LIBRARY_SUBJECT="Library snippet platypus" LIBRARY_CODE="PRINT platypus"
 readonly LIBRARY_EDITED_SUBJECT="Library snippet echidna"
 
-
-
 # True when mdb-export's Table1 of file holds text (false while the file
 # cannot be read).
 table_has() { mdb-export "$1" Table1 2>/dev/null | grep -qF -- "$2"; }
@@ -60,9 +58,6 @@ table_lacks() {
 }
 
 # ---- the input side: runs on the program's display -----------------------
-
-
-
 
 # The visible top-level window named exactly name, in $found.
 window_named() {
@@ -85,7 +80,6 @@ status_sig() {
 }
 note_status() { status_before=$(status_sig); }
 status_changed() { [ "$(status_sig)" != "$status_before" ]; }
-
 
 click_at() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
 click_client() { click_at $((cx + $1)) $((cy + $2)) "${3:-1}"; }

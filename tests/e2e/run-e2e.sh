@@ -40,17 +40,12 @@ readonly PROGRAM_COLOUR=#F1EDBC
 # colour that scripts/wine-test-colours.reg sets in the project's Wine prefix.
 readonly SELECTION_COLOUR=#3096FA
 
-
-
 # ---- the input side: runs on the program's display -----------------------
-
-
 
 # A signature of a screenshot's rectangle, to see it change.
 region_sig() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -format '%#' info:
 }
-
 
 visible_window() {
   win=$(xdotool search --onlyvisible --name "ORVO TALLIX" 2>/dev/null | head -n 1)

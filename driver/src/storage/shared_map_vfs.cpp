@@ -26,9 +26,10 @@ struct MapFile {
   sqlite3_file *real;  // SQLite's own file, allocated right after this
   const char *name;    // as SQLite opened it
   bool mainDb;
-  bool unmappable;      // its descriptor could not be told, or not mapped
-  sqlite3_int64 limit;  // PRAGMA mmap_size of the connection
-  sqlite3_int64 end;    // the length it truncated the file to, or -1
+  bool unmappable;          // its descriptor could not be told, or not mapped
+  sqlite3_int64 limit;      // PRAGMA mmap_size of the connection
+  sqlite3_int64 end;        // the length it truncated the file to, or -1
+  sqlite3_int64 lastFetch;  // offset of the page xFetch handed out last
   std::shared_ptr<const FileMap> map;
   bool ownerKnown;     // a main journal: its database file's owner record
   JournalOwner owner;  // (see left_journal.h), stamped into its header
@@ -138,6 +139,30 @@ int Descriptor(MapFile *p, struct stat *st) {
   return fd;
 }
 
+// Pages requested ahead of a scan, and the cache line they are requested by.
+constexpr int kPagesAhead = 2;
+constexpr int kCacheLine = 64;
+
+// Asks the processor for the kPagesAhead pages that follow the one at
+// offset in the direction the fetches move (a scan visits a table's leaves
+// in file order, forwards or backwards, a page or two apart), and notes
+// offset as the last page fetched. The file's pages sit apart in memory, so
+// the processor's own prefetching stops at each page's edge and every
+// leaf's first read waited for memory: about a third of a phrase search
+// over a large library. (The note is also what keeps the call: a function
+// that only prefetches counts as free of effects, and the compiler drops
+// its calls.)
+void PrefetchAhead(MapFile *p, sqlite3_int64 offset, int amount) {
+  const sqlite3_int64 step = offset < p->lastFetch ? -amount : amount;
+  p->lastFetch = offset;
+  for (int k = 1; k <= kPagesAhead; ++k) {
+    const sqlite3_int64 page = offset + k * step;
+    if (page < 0 || page + amount > p->map->size) return;
+    for (int line = 0; line < amount; line += kCacheLine)
+      __builtin_prefetch(p->map->base + page + line);
+  }
+}
+
 int Fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
   MapFile *p = (MapFile *)f;
   *out = nullptr;
@@ -158,8 +183,10 @@ int Fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
       if (size > 0 && !p->map) p->unmappable = true;
     }
   }
-  if (p->map && offset + amount <= p->map->size && (p->end < 0 || offset + amount <= p->end))
+  if (p->map && offset + amount <= p->map->size && (p->end < 0 || offset + amount <= p->end)) {
     *out = const_cast<unsigned char *>(p->map->base) + offset;
+    PrefetchAhead(p, offset, amount);
+  }
   return SQLITE_OK;
 }
 
@@ -204,6 +231,7 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *
   p->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
   p->unmappable = false;
   p->end = -1;
+  p->lastFetch = 0;
   p->limit = 0;
   new (&p->map) std::shared_ptr<const FileMap>();
   new (&p->owner) JournalOwner();

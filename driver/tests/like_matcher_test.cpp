@@ -1,7 +1,8 @@
 // The fast LIKE matcher against a plain backtracking one, on many generated
-// patterns and texts: its candidate search (sixteen places at a time, one
-// or two literals at any distance, either letter case) must find exactly
-// the matches the definition gives, at the edges of the text too.
+// patterns and texts: its candidate search (thirty-two places at a time
+// where the processor can, then sixteen, then one; one or two literals at
+// any distance, either letter case) must find exactly the matches the
+// definition gives, at the edges of the text too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,10 +78,30 @@ std::string MakePattern(Random &r) {
   return p;
 }
 
-std::string MakeText(Random &r) {
+// Half the texts are dense, so that literals recur; half are long runs of
+// a byte the patterns never accept by name, with a piece of the pattern
+// written into them once or twice (each wildcard or list as a letter), so
+// that a match stands on one candidate place: anywhere in a block of
+// places compared together, or at its edge.
+std::string MakeText(Random &r, const std::string &pattern) {
   std::string t;
-  unsigned n = r.Next(70);
-  for (unsigned k = 0; k < n; ++k) t += kAlphabet[r.Next(sizeof kAlphabet - 1)];
+  if (r.Next(2) == 0) {
+    unsigned n = r.Next(110);
+    for (unsigned k = 0; k < n; ++k) t += kAlphabet[r.Next(sizeof kAlphabet - 1)];
+    return t;
+  }
+  t.assign(r.Next(200), '.');
+  for (unsigned k = 1 + r.Next(2); k > 0; --k) {
+    size_t from = r.Next((unsigned)pattern.size()), at = r.Next((unsigned)t.size() + 1);
+    std::string piece;
+    for (size_t i = from; i < pattern.size() && piece.size() < 4; ++i) {
+      char c = pattern[i];
+      if (c == '[') i = pattern.find(']', i);
+      if (c == '%' || c == '[' || c == '_') c = kAlphabet[r.Next(sizeof kAlphabet - 1)];
+      piece += c;
+    }
+    t.insert(at, piece);
+  }
   return t;
 }
 
@@ -95,7 +116,7 @@ TEST(LikeMatcher, AgreesWithTheDefinition) {
         CompileLikePattern((const unsigned char *)pattern.data(), pattern.size(), compiled, error))
         << pattern;
     for (int k = 0; k < 25; ++k) {
-      std::string text = MakeText(r);
+      std::string text = MakeText(r, pattern);
       bool expected = Reference(pattern, 0, text, 0);
       matches += expected;
       ASSERT_EQ(MatchLike(compiled, (const unsigned char *)text.data(), text.size()), expected)

@@ -4,6 +4,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TALLIX_LIKE_AVX2 1
+#endif
 
 #include "common/codepage.h"
 
@@ -82,6 +86,44 @@ bool SegmentAt(const LikeSegment &s, const unsigned char *t) {
   return true;
 }
 
+#ifdef TALLIX_LIKE_AVX2
+// FindSegment's candidate search over 32 places at a time, on processors
+// with AVX2: from q to the last place where 32 anchor places remain before
+// qEnd. Returns the segment's start at the first candidate that checks out,
+// or nullptr with q moved past the places compared.
+__attribute__((target("avx2"))) const unsigned char *FindCandidates32(const LikeSegment &s,
+                                                                      const unsigned char *&q,
+                                                                      const unsigned char *qEnd) {
+  const __m256i lower = _mm256_set1_epi8((char)s.anchorLower);
+  const __m256i upper = _mm256_set1_epi8((char)s.anchorUpper);
+  const __m256i lower2 = _mm256_set1_epi8((char)s.anchor2Lower);
+  const __m256i upper2 = _mm256_set1_epi8((char)s.anchor2Upper);
+  const ptrdiff_t apart = s.anchor2 - s.anchor;
+  for (; qEnd - q >= 32; q += 32) {
+    const __m256i block = _mm256_loadu_si256((const __m256i *)q);
+    __m256i hits =
+        _mm256_or_si256(_mm256_cmpeq_epi8(block, lower), _mm256_cmpeq_epi8(block, upper));
+    if (s.anchor2 >= 0) {
+      const __m256i block2 = _mm256_loadu_si256((const __m256i *)(q + apart));
+      hits = _mm256_and_si256(hits, _mm256_or_si256(_mm256_cmpeq_epi8(block2, lower2),
+                                                    _mm256_cmpeq_epi8(block2, upper2)));
+    }
+    unsigned mask = (unsigned)_mm256_movemask_epi8(hits);
+    while (mask) {
+      const unsigned char *hit = q + __builtin_ctz(mask);
+      if (SegmentAt(s, hit - s.anchor)) return hit - s.anchor;
+      mask &= mask - 1;
+    }
+  }
+  return nullptr;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Leftmost position >= from where segment s matches wholly before end, or
 // nullptr.
 const unsigned char *FindSegment(const LikeSegment &s, const unsigned char *from,
@@ -94,10 +136,15 @@ const unsigned char *FindSegment(const LikeSegment &s, const unsigned char *from
     return nullptr;
   }
   // Candidates are the places of the anchor literal (either case), and of
-  // the second one at its distance; each is checked in full. Sixteen
-  // places are compared at a time.
+  // the second one at its distance; each is checked in full. Thirty-two
+  // places are compared at a time where the processor can, then sixteen,
+  // then one.
   const unsigned char *q = from + s.anchor;
   const unsigned char *qEnd = last + s.anchor + 1;  // one past the last anchor place
+#ifdef TALLIX_LIKE_AVX2
+  if (HasAvx2())
+    if (const unsigned char *found = FindCandidates32(s, q, qEnd)) return found;
+#endif
 #ifdef __SSE2__
   const __m128i lower = _mm_set1_epi8((char)s.anchorLower);
   const __m128i upper = _mm_set1_epi8((char)s.anchorUpper);

@@ -17,7 +17,8 @@
 // It also reports the memory of a process that lists the file through the
 // driver, and the cost of idle connections (see ReportMemory). Given the
 // same sample at growing sizes, smallest first, it runs each in turn and
-// then shows how each case's time grows with the file.
+// then shows how each case's time grows with the file: from those figures,
+// and from rounds that time each two files in turn.
 #include "bench_link.h"
 #include "odbc_client.h"
 #include "store/search_statement.h"
@@ -347,6 +348,42 @@ void PrintGrowth(const std::vector<Case> &cases, const std::vector<FileFigures> 
   }
 }
 
+// The same growth with the two files timed in alternate rounds, the
+// driver only: the figures above time one file minutes after the other,
+// and this machine's speed drifts more than that in minutes. Each round
+// runs the smaller file and the larger one back to back (in turns which
+// comes first); the growth is the median of the rounds' ratios.
+void PrintInterleavedGrowth(const std::vector<Case> &cases, const std::vector<FileFigures> &files,
+                            int runs, const std::string &only) {
+  std::printf("\ngrowth with the file, the two files in alternate rounds (driver, CPU time)\n");
+  std::vector<long> noIds;
+  std::vector<char> buffer;
+  for (size_t f = 1; f < files.size(); ++f) {
+    const FileFigures &a = files[f - 1], &b = files[f];
+    if (a.snippets <= 0 || b.snippets <= 0) continue;
+    const double grown = (double)b.snippets / a.snippets;
+    std::printf("  %ld -> %ld snippets (x%.2f)\n", a.snippets, b.snippets, grown);
+    for (const Case &c : cases) {
+      if (c.body || (!only.empty() && c.name.find(only) == std::string::npos)) continue;
+      RunOnce(c, Side::Driver, a.path, noIds, buffer);  // unmeasured, as above
+      RunOnce(c, Side::Driver, b.path, noIds, buffer);
+      std::vector<double> ratios, small, large;
+      for (int round = 0; round < runs; ++round) {
+        const bool largeFirst = round % 2;
+        double first = RunOnce(c, Side::Driver, largeFirst ? b.path : a.path, noIds, buffer).cpu;
+        double second = RunOnce(c, Side::Driver, largeFirst ? a.path : b.path, noIds, buffer).cpu;
+        small.push_back(largeFirst ? second : first);
+        large.push_back(largeFirst ? first : second);
+        ratios.push_back(large.back() / small.back());
+      }
+      std::printf(
+          "    %-26s driver %8.1f -> %8.1f ms (medians)  x%.2f (rounds x%.2f-x%.2f, goal x%.2f)\n",
+          c.name.c_str(), Median(small), Median(large), Median(ratios), Min(ratios), Max(ratios),
+          grown * 1.1);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -384,7 +421,10 @@ int main(int argc, char **argv) {
   }
   std::vector<FileFigures> files;
   for (const std::string &path : paths) files.push_back(BenchFile(path, cases, runs, only));
-  if (files.size() > 1) PrintGrowth(cases, files);
+  if (files.size() > 1) {
+    PrintGrowth(cases, files);
+    PrintInterleavedGrowth(cases, files, runs, only);
+  }
   if (only.empty() || only == "writes") BenchWrites(paths[0], runs);
   std::printf("\nload average at the end %.2f\n", LoadAverage());
   return 0;

@@ -155,6 +155,14 @@ std::vector<Case> MakeCases() {
   return cases;
 }
 
+// Whether --only (a part of the case's name, or empty for all) picks c.
+bool Picked(const Case &c, const std::string &only) {
+  return only.empty() || c.name.find(only) != std::string::npos;
+}
+
+// The growth goal for a file grown by grown: linear, with a tenth to spare.
+double GrowthGoal(double grown) { return grown * 1.1; }
+
 Sample RunOnce(const Case &c, Side side, const std::string &path, const std::vector<long> &ids,
                std::vector<char> &buffer) {
   double cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID), real0 = Now(CLOCK_MONOTONIC);
@@ -299,7 +307,7 @@ FileFigures BenchFile(const std::string &path, const std::vector<Case> &cases, i
   for (const Case &c : cases) {
     figures.driver.push_back(-1);
     figures.sqlite.push_back(-1);
-    if (!only.empty() && c.name.find(only) == std::string::npos) continue;
+    if (!Picked(c, only)) continue;
     Series series[3];
     // One round unmeasured brings the file into the page cache.
     for (int side = 0; side < 3; ++side) RunOnce(c, (Side)side, path, ids, buffer);
@@ -342,7 +350,7 @@ void PrintGrowth(const std::vector<Case> &cases, const std::vector<FileFigures> 
       if (a.driver[c] <= 0 || b.driver[c] <= 0) continue;
       std::printf("    %-26s driver %8.1f -> %8.1f ms  x%.2f", cases[c].name.c_str(), a.driver[c],
                   b.driver[c], b.driver[c] / a.driver[c]);
-      if (!cases[c].body) std::printf(" (goal x%.2f)", grown * 1.1);
+      if (!cases[c].body) std::printf(" (goal x%.2f)", GrowthGoal(grown));
       std::printf("   sqlite x%.2f\n", b.sqlite[c] / a.sqlite[c]);
     }
   }
@@ -364,7 +372,7 @@ void PrintInterleavedGrowth(const std::vector<Case> &cases, const std::vector<Fi
     const double grown = (double)b.snippets / a.snippets;
     std::printf("  %ld -> %ld snippets (x%.2f)\n", a.snippets, b.snippets, grown);
     for (const Case &c : cases) {
-      if (c.body || (!only.empty() && c.name.find(only) == std::string::npos)) continue;
+      if (c.body || !Picked(c, only)) continue;
       RunOnce(c, Side::Driver, a.path, noIds, buffer);  // unmeasured, as above
       RunOnce(c, Side::Driver, b.path, noIds, buffer);
       std::vector<double> ratios, small, large;
@@ -379,7 +387,7 @@ void PrintInterleavedGrowth(const std::vector<Case> &cases, const std::vector<Fi
       std::printf(
           "    %-26s driver %8.1f -> %8.1f ms (medians)  x%.2f (rounds x%.2f-x%.2f, goal x%.2f)\n",
           c.name.c_str(), Median(small), Median(large), Median(ratios), Min(ratios), Max(ratios),
-          grown * 1.1);
+          GrowthGoal(grown));
     }
   }
 }

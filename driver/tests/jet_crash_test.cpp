@@ -525,6 +525,9 @@ TEST(JetFullDisk, AWriteThatCannotGrowTheFileFailsAndChangesNothing) {
   }
 }
 
+// Tries at killing a writer while its journal is there before a test gives up.
+constexpr int kAimedKillAttempts = 10;
+
 // A writer killed while its commit writes the file leaves a whole journal.
 // A recovery that cannot write (a user who may only read the file) fails
 // with HY000 and leaves file and journal as they are; so does a recovery
@@ -551,14 +554,28 @@ TEST(JetRecovery, AJournalThatCannotBePlayedBackWaitsForTheNextConnection) {
     kill(child.pid, SIGKILL);
     return EndChild(child);
   };
-  int status = killAtFirstWrite([&] {
-    OdbcSession s;
-    s.ConnectTo(path);
-    s.Exec("INSERT INTO Notes (k, tag, body) VALUES (1, 'big', '" + std::string(30000, 'm') + "')");
-  });
-  ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_TRUE(FileExists(journal)) << "the commit ended before the kill";
+  // The kill may land only after a quick writer is done (its journal gone):
+  // then the file is put as it was and the writer runs again.
+  auto killWhileJournalled = [&](const std::function<void()> &body,
+                                 const std::function<void()> &putBack) {
+    for (int attempt = 0; attempt < kAimedKillAttempts; ++attempt) {
+      const int status = killAtFirstWrite(body);
+      if (WIFSIGNALED(status) && FileExists(journal)) return true;
+      putBack();
+    }
+    return false;
+  };
+  ASSERT_TRUE(killWhileJournalled(
+      [&] {
+        OdbcSession s;
+        s.ConnectTo(path);
+        s.Exec("INSERT INTO Notes (k, tag, body) VALUES (1, 'big', '" + std::string(30000, 'm') +
+               "')");
+      },
+      [&] { WriteFile(path, before); }))
+      << "every commit ended before the kill";
   const std::string crashed = ReadFile(path);
+  const std::string crashedJournal = ReadFile(journal);
 
   // A user who may only read the file. Root may write any file: the child
   // becomes nobody.
@@ -580,11 +597,16 @@ TEST(JetRecovery, AJournalThatCannotBePlayedBackWaitsForTheNextConnection) {
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
 
   // A recovery killed at its first write: the journal still puts it back.
-  status = killAtFirstWrite([&] {
-    OdbcSession s;
-    s.ConnectTo(path);
-  });
-  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(killWhileJournalled(
+      [&] {
+        OdbcSession s;
+        s.ConnectTo(path);
+      },
+      [&] {
+        WriteFile(path, crashed);
+        WriteFile(journal, crashedJournal);
+      }))
+      << "every recovery ended before the kill";
   close(inotify);
 
   OdbcSession s;
